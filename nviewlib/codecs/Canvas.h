@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Status.h"
+
+namespace nv {
+
+// Pictures wider or taller than this cannot be reported by the 16-bit
+// GetWidth/GetHeight exports.
+inline constexpr std::int64_t kMaxDimension = 32767;
+// Refuse anything bigger before allocating: 120 megapixels is 360 MB of BGR.
+inline constexpr std::int64_t kMaxPixels = 120'000'000;
+
+// Checks width and height against the limits, in 64-bit arithmetic.
+Status CheckDimensions(std::int64_t width, std::int64_t height);
+
+// The destination of a decode: 24-bit BGR pixels, rows top first, each row
+// `Stride()` bytes long (a multiple of 4, as in a Windows DIB). Decoders call
+// Allocate once, after reading the header and before touching any pixel, so
+// the caller can check limits and choose where the memory lives (a DIB
+// section on Windows, a plain buffer elsewhere). Rows come back filled with
+// white, so a decoder that stops early leaves a white rest.
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+  // Checks the limits, then allocates. On failure nothing is allocated.
+  virtual Status Allocate(int width, int height) = 0;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual std::size_t Stride() const = 0;
+  // Row y (0 is the top row). Valid only after a successful Allocate.
+  virtual std::uint8_t* Row(int y) = 0;
+};
+
+// Stride of a 24-bit row padded to 4 bytes.
+inline std::size_t BgrStride(int width) { return (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3}; }
+
+// Writes one pixel with alpha composited over white (a JPEG has no
+// transparency, and white is what users expect).
+inline void PutPixel(std::uint8_t* bgr, std::uint8_t b, std::uint8_t g, std::uint8_t r, std::uint8_t a = 255) {
+  if (a == 255) {
+    bgr[0] = b;
+    bgr[1] = g;
+    bgr[2] = r;
+    return;
+  }
+  const unsigned inv = 255u - a;
+  bgr[0] = static_cast<std::uint8_t>((b * a + 255u * inv + 127u) / 255u);
+  bgr[1] = static_cast<std::uint8_t>((g * a + 255u * inv + 127u) / 255u);
+  bgr[2] = static_cast<std::uint8_t>((r * a + 255u * inv + 127u) / 255u);
+}
+
+}  // namespace nv
