@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/Services.h"
+#include "runtime/Controls.h"
+#include "settings/Registry.h"
+
+namespace app {
+
+// The program's one window. Its controls hold all of the working state; the
+// members below are named as the window's controls and event procedures.
+class Form1 {
+ public:
+  explicit Form1(Services services);
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
+
+  // Controls, as laid out (positions and sizes in twips).
+  rt::Form form;
+  rt::Frame Frame1;
+  rt::TextBox txtQ;
+  rt::CheckBox Check1;
+  rt::ScrollBar HScroll1;
+  rt::Label Label2;
+  rt::Label Label3;
+  rt::CommandButton SaveAsJpg;
+  rt::Label progHold;
+  rt::Label prog;
+  rt::CommandButton Batch;
+  rt::Frame Frame3;
+  rt::OptionButton oBmp, oGif, Ojpg, oTga, oPcx, oRle, oDib, oAll;
+  rt::CheckBox bPrompt;
+  rt::CheckBox bDefault;
+  rt::Frame Frame2;
+  rt::CommandButton Install;
+  rt::CommandButton Uninstall;
+  rt::FileList File1;
+  rt::TextBox txtFile;
+  rt::PictureBox Picture1;
+
+  // True only while Batch_Click runs.
+  bool BatchRunning = false;
+
+  // Every control, containers before what they hold.
+  const std::vector<rt::Control*>& Controls() const { return controls_; }
+  // The keyboard focus order.
+  const std::vector<rt::Control*>& TabOrder() const { return tabOrder_; }
+
+  // Event procedures.
+  void Form_Load();
+  void Form_Unload(int& Cancel);
+  void txtQ_Change();
+  void HScroll1_Change();
+  void oAll_Click();
+  void oBmp_Click();
+  void oDib_Click();
+  void oGif_Click();
+  void Ojpg_Click();
+  void oPcx_Click();
+  void oRle_Click();
+  void oTga_Click();
+  void SaveAsJpg_Click();
+  void Batch_Click();
+  void Install_Click();
+  void Uninstall_Click();
+
+  // Unloads the window: runs Form_Unload, then destroys it.
+  void Unload();
+
+  settings::Registry& registry() { return registry_; }
+  Services& services() { return services_; }
+
+ private:
+  void WireHandlers();
+  Services services_;
+  settings::Registry registry_;
+  std::vector<rt::OptionButton*> fileTypeGroup_;
+  std::vector<rt::Control*> controls_;
+  std::vector<rt::Control*> tabOrder_;
+};
+
+}  // namespace app

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace rt {
+
+// The message box: returns 6 (Yes), 7 (No), 2 (Cancel), 1 (OK).
+class MessageBoxService {
+ public:
+  static constexpr int kOk = 0;           // MB_OK style
+  static constexpr int kYesNoCancel = 3;  // MB_YESNOCANCEL, no icon
+  static constexpr int kIconError = 0x10;
+  static constexpr int kIconWarning = 0x30;
+  static constexpr int kYes = 6, kNo = 7, kCancel = 2;
+  virtual ~MessageBoxService() = default;
+  virtual int Show(const std::wstring& text, const std::wstring& title, int style) = 0;
+};
+
+// Files as the program probes, deletes and names them.
+class FileService {
+ public:
+  virtual ~FileService() = default;
+  // Opens a file in binary mode, creating it empty when it is missing, and
+  // returns its length in bytes. Closes it again at once. On failure returns
+  // nothing and puts the system's reason into `reason`.
+  virtual std::optional<std::int64_t> OpenBinaryLength(const std::wstring& path, std::wstring& reason) = 0;
+  // Length of an existing file, without creating it; nothing when missing.
+  virtual std::optional<std::int64_t> Length(const std::wstring& path) = 0;
+  virtual bool Delete(const std::wstring& path) = 0;
+  // A new unique file name in the user's temporary folder, with the extension.
+  virtual std::wstring UniqueTempPath(const std::wstring& extension) = 0;
+  // True when both paths name the same existing file.
+  virtual bool SameFile(const std::wstring& a, const std::wstring& b) = 0;
+  virtual bool FolderExists(const std::wstring& path) = 0;
+};
+
+// The image library, bound by name at the first call. Each call returns
+// nothing when the library or the function cannot be found.
+class ImageLibrary {
+ public:
+  virtual ~ImageLibrary() = default;
+  virtual std::optional<std::int32_t> NViewLibLoad(const std::wstring& path, std::int16_t showProgress) = 0;
+  virtual std::optional<std::int16_t> GetWidth() = 0;
+  virtual std::optional<std::int16_t> GetHeight() = 0;
+  virtual std::optional<std::int16_t> NViewLibSaveAsJPG(std::int16_t quality, const std::wstring& path) = 0;
+};
+
+// The four GDI calls of the picture load.
+class Gdi {
+ public:
+  virtual ~Gdi() = default;
+  virtual std::uintptr_t CreateCompatibleDC(std::uintptr_t hdc) = 0;
+  virtual std::uintptr_t SelectObject(std::uintptr_t hdc, std::uintptr_t object) = 0;
+  virtual bool StretchBlt(std::uintptr_t dest, int x, int y, int w, int h, std::uintptr_t src, int sx, int sy, int sw,
+                          int sh, std::uint32_t rop) = 0;
+  virtual bool DeleteDC(std::uintptr_t hdc) = 0;
+};
+
+// What the window run time and the operating system tell the program.
+class Environment {
+ public:
+  virtual ~Environment() = default;
+  virtual std::wstring CommandLine() = 0;  // the command line less the program's name
+  virtual std::wstring AppPath() = 0;      // folder of the running program, without a trailing "\"
+  virtual std::wstring AppExeName() = 0;   // file name of the program without its extension
+  virtual double TwipsPerPixelX() = 0;
+  virtual double TwipsPerPixelY() = 0;
+  // The system folder as GetSystemDirectoryA gives it; "" when the call fails.
+  virtual std::wstring SystemDirectory() = 0;
+  // Starts a command line with a hidden window, without waiting. False when it cannot start.
+  virtual bool StartHidden(const std::wstring& commandLine) = 0;
+};
+
+// The life of the one window.
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+  virtual void Show() = 0;  // not modal
+  // Repaints a control at once, while a handler still runs.
+  virtual void RepaintNow() = 0;
+  // Destroys the window; the form's unload handler has already run.
+  virtual void Destroy() = 0;
+  // Ends the program at once. Never returns.
+  [[noreturn]] virtual void EndProgram() = 0;
+};
+
+}  // namespace rt
