@@ -1,0 +1,232 @@
+// GIF through giflib, read record by record: only the first image is decoded,
+// drawn on its logical screen.
+//
+// Choices where the format leaves room or the file is damaged:
+// - The screen is white, not its background colour, and so are pixels the
+//   frame does not cover and the frame's transparent pixels: the output is a
+//   JPEG, which has no transparency, and white is what users expect.
+// - A frame reaching past the screen is clipped. A screen of width or height 0
+//   takes that dimension from the frame.
+// - No local and no global colour table: index i is the grey (i, i, i), as
+//   Pillow reads such files. An index past the end of its table is black.
+// - A file that ends, or whose LZW data break, inside the frame keeps the rows
+//   decoded up to there and leaves the rest white, as browsers show such files;
+//   with not even one row decoded it is refused. The trailer is never needed.
+// - giflib hands over sizes straight from the file; each is checked again here.
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "Decoder.h"
+
+namespace nv {
+namespace {
+
+// The bytes giflib reads, through its input callback.
+struct GifSource {
+  std::span<const std::uint8_t> data;
+  std::size_t pos = 0;
+  // Once the frame's pixels are being read, a file that stops exactly after a
+  // data sub-block is given the block terminator it lacks, so that giflib
+  // accepts a frame whose pixels are all there. Never used for headers.
+  bool implicitTerminator = false;
+  bool terminatorServed = false;
+};
+
+int ReadGifBytes(GifFileType* gif, GifByteType* out, int wanted) {
+  auto* source = static_cast<GifSource*>(gif->UserData);
+  if (wanted <= 0) return 0;
+  const std::size_t remaining = source->data.size() - source->pos;
+  if (remaining == 0) {
+    if (wanted == 1 && source->implicitTerminator && !source->terminatorServed) {
+      source->terminatorServed = true;
+      out[0] = 0;
+      return 1;
+    }
+    return 0;
+  }
+  const std::size_t count = std::min(remaining, static_cast<std::size_t>(wanted));
+  std::memcpy(out, source->data.data() + source->pos, count);
+  source->pos += count;
+  return static_cast<int>(count);
+}
+
+struct GifCloser {
+  void operator()(GifFileType* gif) const {
+    int ignored = 0;
+    DGifCloseFile(gif, &ignored);
+  }
+};
+
+Status StatusOfGifError(int error) {
+  switch (error) {
+    case D_GIF_ERR_NOT_GIF_FILE:
+      return Status::NotRecognised;
+    case D_GIF_ERR_READ_FAILED:
+    case D_GIF_ERR_NO_SCRN_DSCR:  // DGifOpen's word for any failure in the screen descriptor
+      return Status::Truncated;
+    case D_GIF_ERR_NOT_ENOUGH_MEM:
+      return Status::OutOfMemory;
+    default:  // unknown record, image defect, early end code, too much data
+      return Status::BadData;
+  }
+}
+
+struct Bgr {
+  std::uint8_t b = 0, g = 0, r = 0;
+};
+
+// The frame's colours for every possible index (0..255).
+std::array<Bgr, 256> BuildPalette(const ColorMapObject* map) {
+  std::array<Bgr, 256> palette{};  // indices past the table stay black
+  if (map == nullptr || map->Colors == nullptr) {
+    for (int i = 0; i < 256; ++i) {
+      const auto grey = static_cast<std::uint8_t>(i);
+      palette[static_cast<std::size_t>(i)] = {grey, grey, grey};
+    }
+    return palette;
+  }
+  const int count = std::clamp(map->ColorCount, 0, 256);
+  for (int i = 0; i < count; ++i) {
+    const GifColorType& c = map->Colors[i];
+    palette[static_cast<std::size_t>(i)] = {c.Blue, c.Green, c.Red};
+  }
+  return palette;
+}
+
+// Frame row of the n-th line in file order; interlaced frames come in four
+// passes (every 8th row from 0, every 8th from 4, every 4th from 2, every 2nd from 1).
+std::vector<int> RowsInFileOrder(int height, bool interlaced) {
+  std::vector<int> rows;
+  rows.reserve(static_cast<std::size_t>(height));
+  if (!interlaced) {
+    for (int y = 0; y < height; ++y) rows.push_back(y);
+    return rows;
+  }
+  constexpr int kStart[] = {0, 4, 2, 1};
+  constexpr int kStep[] = {8, 8, 4, 2};
+  for (int pass = 0; pass < 4; ++pass) {
+    for (int y = kStart[pass]; y < height; y += kStep[pass]) rows.push_back(y);
+  }
+  return rows;
+}
+
+// Reads extensions up to the first image descriptor, keeping the transparent
+// index of the last graphic control extension before it.
+Status ReadUpToFirstImage(GifFileType* gif, int& transparentIndex) {
+  transparentIndex = NO_TRANSPARENT_COLOR;
+  for (;;) {
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif, &type) == GIF_ERROR) return StatusOfGifError(gif->Error);
+    switch (type) {
+      case IMAGE_DESC_RECORD_TYPE:
+        if (DGifGetImageDesc(gif) == GIF_ERROR) return StatusOfGifError(gif->Error);
+        return Status::Ok;
+      case EXTENSION_RECORD_TYPE: {
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return StatusOfGifError(gif->Error);
+        if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr) {
+          GraphicsControlBlock gcb{};
+          if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK) transparentIndex = gcb.TransparentColor;
+        }
+        while (block != nullptr) {
+          if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return StatusOfGifError(gif->Error);
+        }
+        break;
+      }
+      case TERMINATE_RECORD_TYPE:
+        return Status::BadData;  // a file without any image
+      default:
+        return Status::BadData;
+    }
+  }
+}
+
+// Where the frame lands on the canvas.
+struct Placement {
+  int canvasWidth = 0, canvasHeight = 0;
+  int left = 0, top = 0;
+};
+
+Placement PlaceFrame(const GifFileType* gif) {
+  const GifImageDesc& frame = gif->Image;
+  Placement p;
+  // A screen dimension of 0 is taken from the frame, which then starts at the edge.
+  p.canvasWidth = gif->SWidth > 0 ? gif->SWidth : frame.Width;
+  p.left = gif->SWidth > 0 ? frame.Left : 0;
+  p.canvasHeight = gif->SHeight > 0 ? gif->SHeight : frame.Height;
+  p.top = gif->SHeight > 0 ? frame.Top : 0;
+  return p;
+}
+
+void DrawRow(const GifPixelType* line, int frameWidth, int y, const Placement& p, const std::array<Bgr, 256>& palette,
+             int transparentIndex, Canvas& canvas) {
+  if (p.left >= p.canvasWidth) return;
+  const int visible = std::min(frameWidth, p.canvasWidth - p.left);
+  std::uint8_t* out = canvas.Row(y) + static_cast<std::size_t>(p.left) * 3;
+  for (int x = 0; x < visible; ++x, out += 3) {
+    const int index = line[x];
+    if (index == transparentIndex) continue;  // the canvas is already white
+    const Bgr& c = palette[static_cast<std::size_t>(index)];
+    out[0] = c.b;
+    out[1] = c.g;
+    out[2] = c.r;
+  }
+}
+
+}  // namespace
+
+bool SniffGif(std::span<const std::uint8_t> data) {
+  if (data.size() < 6) return false;
+  return std::memcmp(data.data(), "GIF87a", 6) == 0 || std::memcmp(data.data(), "GIF89a", 6) == 0;
+}
+
+Status DecodeGif(std::span<const std::uint8_t> data, Canvas& canvas) {
+  if (!SniffGif(data)) return Status::NotRecognised;
+
+  GifSource source{data};
+  int openError = 0;
+  std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&source, ReadGifBytes, &openError));
+  if (!gif) return StatusOfGifError(openError);
+
+  int transparentIndex = NO_TRANSPARENT_COLOR;
+  if (const Status s = ReadUpToFirstImage(gif.get(), transparentIndex); s != Status::Ok) return s;
+
+  const GifImageDesc& frame = gif->Image;
+  if (frame.Width <= 0 || frame.Height <= 0) return Status::BadHeader;
+  const Placement place = PlaceFrame(gif.get());
+  if (const Status s = canvas.Allocate(place.canvasWidth, place.canvasHeight); s != Status::Ok) return s;
+
+  // Decoding stops after the last line that lands on the canvas.
+  const std::vector<int> rows = RowsInFileOrder(frame.Height, frame.Interlace);
+  std::size_t linesNeeded = 0;
+  for (std::size_t n = 0; n < rows.size(); ++n) {
+    if (place.top + rows[n] < place.canvasHeight) linesNeeded = n + 1;
+  }
+  // A frame far larger than its screen would cost time for pixels nobody sees.
+  if (static_cast<std::int64_t>(linesNeeded) * frame.Width > kMaxPixels) return Status::TooLarge;
+
+  const std::array<Bgr, 256> palette = BuildPalette(frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap);
+  std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
+  source.implicitTerminator = true;
+  for (std::size_t n = 0; n < linesNeeded; ++n) {
+    if (DGifGetLine(gif.get(), line.data(), frame.Width) == GIF_ERROR) {
+      if (n == 0) return StatusOfGifError(gif->Error);
+      break;  // keep what was decoded; the rest stays white
+    }
+    const int y = place.top + rows[n];
+    if (y < place.canvasHeight) DrawRow(line.data(), frame.Width, y, place, palette, transparentIndex, canvas);
+  }
+  return Status::Ok;
+}
+
+}  // namespace nv

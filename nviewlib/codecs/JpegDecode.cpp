@@ -1,0 +1,245 @@
+// JPEG through libjpeg-turbo's classic API, decoded straight into the canvas
+// rows as BGR.
+//
+// libjpeg reports fatal errors through error_exit, whose default ends the
+// process; ours jumps back here with setjmp/longjmp, and that jump never
+// leaves this file. The functions it crosses hold only trivially destructible
+// locals, so skipping their frames is well defined.
+//
+// Choices:
+// - A file that ends early decodes as far as its data go; libjpeg fills the
+//   rest (mid grey for a sequential file, the coarser picture for a
+//   progressive one), as djpeg and browsers show it. A file that ends before
+//   its first scan is refused as truncated.
+// - CMYK and YCCK are decoded to CMYK and turned into RGB without a colour
+//   profile: R = (255 - C) * (255 - K) / 255 and so on. Files with an Adobe
+//   APP14 marker (Photoshop's) store inverted values, so there R = C * K / 255.
+// - Progressive files are capped at kMaxScans scans and libjpeg's own memory
+//   (the coefficient buffer of a multi-scan file) at kMaxCodecMemory: a small
+//   file can otherwise ask for minutes of work or gigabytes of memory.
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <span>
+
+#include "Decoder.h"
+#include "JpegMarkers.h"
+
+// clang-format off
+#include <cstdio>  // jpeglib.h uses FILE and size_t without including their headers
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+namespace nv {
+namespace {
+
+constexpr int kMaxScans = 1000;
+constexpr long kMaxCodecMemory = 512L * 1024 * 1024;  // fits a 32-bit long
+constexpr int kRowsPerRead = 16;
+
+struct JpegSession {
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr errors;
+  jpeg_progress_mgr progress;
+  std::jmp_buf escape;
+  Status failure;
+  bool sawEndOfData;  // libjpeg ran out of data and made up an end marker
+};
+
+JpegSession& SessionOf(j_common_ptr cinfo) { return *static_cast<JpegSession*>(cinfo->client_data); }
+
+Status StatusOfJpegError(int code, bool sawEndOfData) {
+  switch (code) {
+    case JERR_NO_SOI:
+      return Status::NotRecognised;
+    case JERR_INPUT_EMPTY:
+    case JERR_INPUT_EOF:
+      return Status::Truncated;
+    case JERR_OUT_OF_MEMORY:
+      return Status::OutOfMemory;
+    case JERR_NO_BACKING_STORE:  // past kMaxCodecMemory
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW:
+      return Status::TooLarge;
+    case JERR_ARITH_NOTIMPL:
+    case JERR_BAD_PRECISION:    // 12-bit samples
+    case JERR_SOF_UNSUPPORTED:  // lossless, hierarchical
+    case JERR_EMPTY_IMAGE:      // height 0 with a DNL marker
+    case JERR_NOT_COMPILED:
+    case JERR_NOTIMPL:
+    case JERR_CONVERSION_NOTIMPL:
+      return Status::Unsupported;
+    default:
+      // Most errors met after libjpeg has made up an end marker are the
+      // consequence of the missing data (no image, SOF without SOS, ...).
+      return sawEndOfData ? Status::Truncated : Status::BadData;
+  }
+}
+
+[[noreturn]] void Escape(JpegSession& session, Status status) {
+  session.failure = status;
+  std::longjmp(session.escape, 1);
+}
+
+void OnError(j_common_ptr cinfo) {
+  JpegSession& session = SessionOf(cinfo);
+  Escape(session, StatusOfJpegError(cinfo->err->msg_code, session.sawEndOfData));
+}
+
+void OnMessage(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;  // trace messages
+  if (cinfo->err->msg_code == JWRN_JPEG_EOF) SessionOf(cinfo).sawEndOfData = true;
+  ++cinfo->err->num_warnings;
+}
+
+void OnOutputMessage(j_common_ptr) {}  // a library prints nothing
+
+void OnProgress(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
+    Escape(SessionOf(cinfo), Status::Unsupported);
+  }
+}
+
+bool StartsWith(const jpeg_saved_marker_ptr marker, const char* prefix, std::size_t length) {
+  return marker->data_length >= length && std::memcmp(marker->data, prefix, length) == 0;
+}
+
+void CopyMarkers(const jpeg_decompress_struct& cinfo, JpegMarkers& markers) {
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m != nullptr; m = m->next) {
+    if (m->marker == JPEG_APP0 + 1 && StartsWith(m, "Exif\0\0", 6)) {
+      markers.exif.emplace_back(m->data, m->data + m->data_length);
+    } else if (m->marker == JPEG_APP0 + 2 && StartsWith(m, "ICC_PROFILE\0", 12)) {
+      markers.icc.emplace_back(m->data, m->data + m->data_length);
+    }
+  }
+}
+
+void ReadBgrRows(j_decompress_ptr cinfo, Canvas& canvas) {
+  JSAMPROW rows[kRowsPerRead];
+  const int height = static_cast<int>(cinfo->output_height);
+  while (cinfo->output_scanline < cinfo->output_height) {
+    const int first = static_cast<int>(cinfo->output_scanline);
+    const int count = height - first < kRowsPerRead ? height - first : kRowsPerRead;
+    for (int i = 0; i < count; ++i) rows[i] = canvas.Row(first + i);
+    if (jpeg_read_scanlines(cinfo, rows, static_cast<JDIMENSION>(count)) == 0) return;
+  }
+}
+
+inline std::uint8_t Multiply(unsigned a, unsigned b) { return static_cast<std::uint8_t>((a * b + 127u) / 255u); }
+
+void ReadCmykRows(j_decompress_ptr cinfo, Canvas& canvas) {
+  const bool inverted = cinfo->saw_Adobe_marker;
+  const JDIMENSION width = cinfo->output_width;
+  // In libjpeg's pool: freed with the decompressor, also after an error jump.
+  JSAMPARRAY scratch = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, width * 4, 1);
+  while (cinfo->output_scanline < cinfo->output_height) {
+    const int y = static_cast<int>(cinfo->output_scanline);
+    if (jpeg_read_scanlines(cinfo, scratch, 1) == 0) return;
+    const JSAMPLE* in = scratch[0];
+    std::uint8_t* out = canvas.Row(y);
+    for (JDIMENSION x = 0; x < width; ++x, in += 4, out += 3) {
+      unsigned c = in[0], m = in[1], ye = in[2], k = in[3];
+      if (!inverted) {
+        c = 255u - c;
+        m = 255u - m;
+        ye = 255u - ye;
+        k = 255u - k;
+      }
+      out[0] = Multiply(ye, k);
+      out[1] = Multiply(m, k);
+      out[2] = Multiply(c, k);
+    }
+  }
+}
+
+// Everything that can end in an error jump. Only trivially destructible
+// locals here and below.
+Status DecodeInSession(JpegSession& session, std::span<const std::uint8_t> data, Canvas& canvas, JpegMarkers* markers) {
+  j_decompress_ptr cinfo = &session.cinfo;
+  jpeg_create_decompress(cinfo);
+  cinfo->mem->max_memory_to_use = kMaxCodecMemory;
+  cinfo->progress = &session.progress;
+  jpeg_mem_src(cinfo, data.data(), static_cast<unsigned long>(data.size()));
+  if (markers != nullptr) {
+    jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);
+  }
+  jpeg_read_header(cinfo, TRUE);
+
+  bool cmyk = false;
+  switch (cinfo->jpeg_color_space) {
+    case JCS_GRAYSCALE:
+    case JCS_YCbCr:
+    case JCS_RGB:
+      cinfo->out_color_space = JCS_EXT_BGR;  // the canvas's own layout
+      break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+      cinfo->out_color_space = JCS_CMYK;
+      cmyk = true;
+      break;
+    default:
+      return Status::Unsupported;
+  }
+  jpeg_calc_output_dimensions(cinfo);
+  if (cinfo->output_components != (cmyk ? 4 : 3)) return Status::Unsupported;
+  const Status allocated =
+      canvas.Allocate(static_cast<int>(cinfo->output_width), static_cast<int>(cinfo->output_height));
+  if (allocated != Status::Ok) return allocated;
+  if (markers != nullptr) CopyMarkers(*cinfo, *markers);
+
+  jpeg_start_decompress(cinfo);
+  if (cmyk) {
+    ReadCmykRows(cinfo, canvas);
+  } else {
+    ReadBgrRows(cinfo, canvas);
+  }
+  // No jpeg_finish_decompress: whatever follows the last scan is not needed.
+  return Status::Ok;
+}
+
+Status DecodeGuarded(JpegSession& session, std::span<const std::uint8_t> data, Canvas& canvas, JpegMarkers* markers) {
+  if (setjmp(session.escape) != 0) return session.failure;
+  return DecodeInSession(session, data, canvas, markers);
+}
+
+struct SessionEnd {
+  JpegSession& session;
+  ~SessionEnd() { jpeg_destroy_decompress(&session.cinfo); }  // safe on a struct never created
+};
+
+}  // namespace
+
+bool SniffJpeg(std::span<const std::uint8_t> data) {
+  return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+Status DecodeJpeg(std::span<const std::uint8_t> data, Canvas& canvas, JpegMarkers* markers) {
+  if (markers != nullptr) markers->Clear();
+  if (!SniffJpeg(data)) return Status::NotRecognised;
+
+  JpegSession session{};
+  session.cinfo.err = jpeg_std_error(&session.errors);
+  session.errors.error_exit = OnError;
+  session.errors.emit_message = OnMessage;
+  session.errors.output_message = OnOutputMessage;
+  session.progress.progress_monitor = OnProgress;
+  session.cinfo.client_data = &session;  // kept by jpeg_create_decompress
+
+  Status status = Status::Ok;
+  try {
+    SessionEnd end{session};
+    status = DecodeGuarded(session, data, canvas, markers);
+  } catch (const std::bad_alloc&) {
+    status = Status::OutOfMemory;
+  }
+  if (status != Status::Ok && markers != nullptr) markers->Clear();
+  return status;
+}
+
+}  // namespace nv
