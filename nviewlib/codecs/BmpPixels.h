@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "BmpHeader.h"
+#include "Canvas.h"
+#include "Status.h"
+
+namespace nv::bmp {
+
+// Both run on an allocated canvas of the header's size. `pixels` runs from the
+// pixel offset to the end of the file.
+
+// Fills the rows that the data hold; rows past the end of a truncated file
+// stay as the canvas left them (white).
+void DecodeUncompressed(const BmpHeader& header, std::span<const std::uint8_t> pixels, Canvas& canvas);
+
+// RLE4, RLE8 and RLE24. Pixels the stream skips (delta, early end of line or
+// of bitmap) are left as the canvas left them: white, which is how a viewer
+// shows them as transparent over a white page. Runs past the right edge are
+// cut there. Truncated when the data end before the last row is reached
+// without an end-of-bitmap code.
+Status DecodeRunLength(const BmpHeader& header, std::span<const std::uint8_t> pixels, Canvas& canvas);
+
+}  // namespace nv::bmp
