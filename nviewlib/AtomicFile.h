@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+namespace nv {
+
+// Writes a file that appears complete or not at all. The bytes go to a new
+// temporary file in the target's folder (so that the final rename stays on one
+// file system), which is flushed, closed and renamed over the target only when
+// every write has succeeded. Any failure, or destruction without Commit,
+// removes the temporary file and leaves whatever was at the target untouched.
+class AtomicFile {
+ public:
+  AtomicFile() = default;
+  ~AtomicFile() { Discard(); }
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // Creates the temporary file beside `target`. False when the folder does
+  // not exist or cannot be written.
+  bool Open(const std::filesystem::path& target);
+  // Appends bytes; false (for good) once any write has failed.
+  bool Write(const void* data, std::size_t size);
+  // Flushes and closes the temporary file and renames it over the target.
+  bool Commit();
+  // Closes and deletes the temporary file, if there is one.
+  void Discard();
+
+  // The temporary file's path while one is open (for the tests).
+  const std::filesystem::path& TemporaryPath() const { return temp_; }
+
+ private:
+  bool CloseFile();
+
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+  std::intptr_t handle_ = -1;  // a file descriptor, or a Windows HANDLE
+  bool open_ = false;
+  bool failed_ = false;
+};
+
+// The name of the n-th temporary file a process tries beside a target: short,
+// so that it fits wherever the target's own name does.
+std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target, unsigned long process, unsigned attempt);
+
+}  // namespace nv

@@ -1,0 +1,81 @@
+// The POSIX side of AtomicFile: the native build's writer.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "AtomicFile.h"
+
+namespace nv {
+
+namespace {
+std::atomic<unsigned> g_attempts{0};
+constexpr int kMaxAttempts = 100;
+}  // namespace
+
+bool AtomicFile::Open(const std::filesystem::path& target) {
+  Discard();
+  failed_ = false;
+  for (int i = 0; i < kMaxAttempts; ++i) {
+    std::filesystem::path temp =
+        TemporaryNameBeside(target, static_cast<unsigned long>(getpid()), g_attempts.fetch_add(1));
+    // O_EXCL: never reuse, or write through a symlink at, an existing name.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      target_ = target;
+      temp_ = std::move(temp);
+      handle_ = fd;
+      open_ = true;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+bool AtomicFile::Write(const void* data, std::size_t size) {
+  if (!open_ || failed_) return false;
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  while (size > 0) {
+    const ssize_t written = ::write(static_cast<int>(handle_), bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      failed_ = true;
+      return false;
+    }
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool AtomicFile::CloseFile() {
+  const int fd = static_cast<int>(handle_);
+  handle_ = -1;
+  return ::close(fd) == 0;
+}
+
+bool AtomicFile::Commit() {
+  if (!open_) return false;
+  // Some file systems report a full disk only at fsync or close.
+  bool ok = !failed_ && ::fsync(static_cast<int>(handle_)) == 0;
+  ok = CloseFile() && ok;
+  ok = ok && ::rename(temp_.c_str(), target_.c_str()) == 0;
+  if (!ok) ::unlink(temp_.c_str());
+  open_ = false;
+  temp_.clear();
+  target_.clear();
+  return ok;
+}
+
+void AtomicFile::Discard() {
+  if (!open_) return;
+  CloseFile();
+  ::unlink(temp_.c_str());
+  open_ = false;
+  temp_.clear();
+  target_.clear();
+}
+
+}  // namespace nv

@@ -1,0 +1,83 @@
+#include "Library.h"
+
+#include <cstdint>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "FileBytes.h"
+#include "codecs/Decoder.h"
+#include "codecs/JpegWriter.h"
+
+namespace nv {
+
+PictureFormat DetectFormat(std::span<const std::uint8_t> data) {
+  if (SniffJpeg(data)) return PictureFormat::Jpeg;
+  if (SniffGif(data)) return PictureFormat::Gif;
+  if (SniffBmp(data)) return PictureFormat::Bmp;
+  if (SniffPcx(data)) return PictureFormat::Pcx;
+  return PictureFormat::Tga;
+}
+
+Status DecodePicture(std::span<const std::uint8_t> data, Canvas& canvas, JpegMarkers* markers) {
+  switch (DetectFormat(data)) {
+    case PictureFormat::Jpeg:
+      return DecodeJpeg(data, canvas, markers);
+    case PictureFormat::Gif:
+      return DecodeGif(data, canvas);
+    case PictureFormat::Bmp:
+      return DecodeBmp(data, canvas);
+    case PictureFormat::Pcx:
+      return DecodePcx(data, canvas);
+    case PictureFormat::Tga:
+      return DecodeTga(data, canvas);
+  }
+  return Status::NotRecognised;
+}
+
+Library::Library(CanvasFactory make_canvas) : make_canvas_(std::move(make_canvas)) {}
+
+void Library::Clear() {
+  picture_.reset();
+  markers_.Clear();
+}
+
+Status Library::Load(const std::filesystem::path& path) {
+  // Release first: the old picture never outlives a load, even a failed one,
+  // and a large picture is never held twice.
+  Clear();
+  std::unique_ptr<Canvas> canvas;
+  JpegMarkers markers;
+  try {
+    // The file's bytes are dropped as soon as they are decoded.
+    std::vector<std::uint8_t> bytes;
+    if (const Status read = ReadFileBytes(path, bytes); read != Status::Ok) return read;
+    canvas = make_canvas_();
+    if (!canvas) return Status::OutOfMemory;
+    if (const Status decoded = DecodePicture(bytes, *canvas, &markers); decoded != Status::Ok) return decoded;
+  } catch (const std::bad_alloc&) {
+    return Status::OutOfMemory;
+  }
+  // A decoder that reports success must have allocated its picture.
+  if (canvas->Width() <= 0 || canvas->Height() <= 0) return Status::BadHeader;
+  picture_ = std::move(canvas);
+  markers_ = std::move(markers);
+  return Status::Ok;
+}
+
+Status Library::SaveAsJpeg(int quality, const std::filesystem::path& path) {
+  if (!picture_) return Status::NoPicture;
+  return WriteJpegFile(*picture_, quality, &markers_, path);
+}
+
+Status WriteJpegFile(Canvas& canvas, int quality, const JpegMarkers* markers, const std::filesystem::path& path) {
+  AtomicFile file;
+  if (!file.Open(path)) return Status::IoError;
+  const Status encoded = EncodeJpeg(
+      canvas, quality, markers, [&file](const std::uint8_t* data, std::size_t size) { return file.Write(data, size); });
+  if (encoded != Status::Ok) return encoded;  // the destructor removes the temporary file
+  return file.Commit() ? Status::Ok : Status::IoError;
+}
+
+}  // namespace nv

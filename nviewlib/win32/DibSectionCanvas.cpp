@@ -1,0 +1,42 @@
+#include "DibSectionCanvas.h"
+
+#include <cstring>
+
+namespace nv {
+
+DibSectionCanvas::~DibSectionCanvas() { Release(); }
+
+void DibSectionCanvas::Release() {
+  if (bitmap_) DeleteObject(bitmap_);
+  bitmap_ = nullptr;
+  bits_ = nullptr;
+  width_ = height_ = 0;
+  stride_ = 0;
+}
+
+Status DibSectionCanvas::Allocate(int width, int height) {
+  if (const Status limits = CheckDimensions(width, height); limits != Status::Ok) return limits;
+  Release();
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // negative: top-down, row 0 is the top
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap || !bits) {
+    if (bitmap) DeleteObject(bitmap);
+    return Status::OutOfMemory;
+  }
+  bitmap_ = bitmap;
+  bits_ = static_cast<std::uint8_t*>(bits);
+  width_ = width;
+  height_ = height;
+  stride_ = BgrStride(width);
+  std::memset(bits_, 0xFF, stride_ * static_cast<std::size_t>(height));
+  return Status::Ok;
+}
+
+}  // namespace nv

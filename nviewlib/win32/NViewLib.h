@@ -1,0 +1,32 @@
+#pragma once
+
+// The four functions NViewLib.dll exports, by these undecorated names, with
+// the __stdcall convention. Paths are null-terminated text in the process's
+// ANSI code page.
+
+#include <cstdint>
+
+extern "C" {
+
+// Loads a picture file (BMP/DIB/RLE, GIF, JPEG, PCX or TGA, told apart by
+// content) and makes it the current picture. Returns the handle of a top-down
+// 24-bit DIB section holding it, which the library owns until the next load
+// or its unloading; 0 when the load fails, which leaves no current picture.
+// ShowProgress is accepted and ignored.
+std::int32_t __stdcall NViewLibLoad(const char* path, std::int16_t ShowProgress);
+
+// The current picture's size in pixels; 0 when there is none.
+std::int16_t __stdcall GetWidth();
+std::int16_t __stdcall GetHeight();
+
+// Writes the current picture as a JPEG file at quality 1..100 (clamped),
+// replacing a file at that path. Nonzero only when the file was written
+// completely; on failure the path holds what it held before.
+std::int16_t __stdcall NViewLibSaveAsJPG(std::int16_t quality, const char* path);
+}
+
+// The same functions as pointer types, for callers that bind the library by
+// name with GetProcAddress.
+using NViewLibLoadFn = std::int32_t(__stdcall*)(const char*, std::int16_t);
+using NViewLibSizeFn = std::int16_t(__stdcall*)();
+using NViewLibSaveAsJpgFn = std::int16_t(__stdcall*)(std::int16_t, const char*);

@@ -1,0 +1,81 @@
+// The DLL's four exports over the portable Library, whose pictures live in
+// DIB sections.
+#include <windows.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Library.h"
+#include "win32/DibSectionCanvas.h"
+#include "win32/NViewLib.h"
+
+namespace {
+
+// The one current picture. Callers are single-threaded, as the program is.
+nv::Library g_library([] { return std::make_unique<nv::DibSectionCanvas>(); });
+
+// ANSI (the process's code page, UTF-8 in our program) to a wide path, so
+// that the wide file functions see every character. False for a null, empty
+// or ill-formed text.
+bool AnsiToPath(const char* text, std::filesystem::path& path) {
+  if (text == nullptr || *text == '\0') return false;
+  const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
+  if (length <= 1) return false;
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text, -1, wide.data(), length) != length) return false;
+  wide.resize(static_cast<std::size_t>(length) - 1);
+  path = std::filesystem::path(std::move(wide));
+  return true;
+}
+
+HBITMAP CurrentBitmap() {
+  auto* canvas = static_cast<nv::DibSectionCanvas*>(g_library.Picture());
+  return canvas ? canvas->Bitmap() : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+std::int32_t __stdcall NViewLibLoad(const char* path, [[maybe_unused]] std::int16_t ShowProgress) {
+  try {
+    std::filesystem::path file;
+    if (!AnsiToPath(path, file)) {
+      g_library.Clear();
+      return 0;
+    }
+    if (g_library.Load(file) != nv::Status::Ok) return 0;
+    // The decoder wrote the bits directly; let GDI see them before anyone draws.
+    GdiFlush();
+    // GDI handles fit in 32 bits on every Windows, 64-bit ones included.
+    return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(CurrentBitmap()));
+  } catch (...) {
+    g_library.Clear();
+    return 0;
+  }
+}
+
+std::int16_t __stdcall GetWidth() { return static_cast<std::int16_t>(g_library.Width()); }
+
+std::int16_t __stdcall GetHeight() { return static_cast<std::int16_t>(g_library.Height()); }
+
+std::int16_t __stdcall NViewLibSaveAsJPG(std::int16_t quality, const char* path) {
+  try {
+    std::filesystem::path file;
+    if (!AnsiToPath(path, file)) return 0;
+    return g_library.SaveAsJpeg(quality, file) == nv::Status::Ok ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  // Unloading releases the current picture's bitmap, so that a caller that
+  // loads and frees the library repeatedly leaks no GDI object.
+  if (reason == DLL_PROCESS_DETACH) g_library.Clear();
+  return TRUE;
+}
+
+}  // extern "C"
