@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Services.h"
+#include "conversion/PictureLoad.h"
 #include "runtime/Controls.h"
 #include "settings/Registry.h"
 
@@ -75,6 +76,17 @@ class Form1 {
 
  private:
   void WireHandlers();
+  // Loads txtFile's picture into Picture1 and remembers whether it came.
+  void LoadCurrentPicture();
+  // A conversion that failed: said at once, or gathered while a batch runs.
+  void ReportFailure(const std::wstring& text);
+  void ShowBatchFailures();
+  // The save command's last step: outside a batch, unload and end.
+  void EndSave();
+
+  conversion::LoadOutcome lastLoad_ = conversion::LoadOutcome::NotLoaded;
+  std::vector<std::wstring> batchFailures_;
+  std::int64_t batchCount_ = 0;
   Services services_;
   settings::Registry registry_;
   std::vector<rt::OptionButton*> fileTypeGroup_;

@@ -1,7 +1,7 @@
 // Outside Windows the ANSI code page is taken to be UTF-8.
-#include "Ansi.h"
-
 #include <cstdint>
+
+#include "Ansi.h"
 
 namespace rt {
 

@@ -27,7 +27,18 @@ struct Geometry {
   double height = 0;
 };
 
-enum class ControlKind { Form, Frame, TextBox, CheckBox, ScrollBar, Label, CommandButton, OptionButton, FileList, PictureBox };
+enum class ControlKind {
+  Form,
+  Frame,
+  TextBox,
+  CheckBox,
+  ScrollBar,
+  Label,
+  CommandButton,
+  OptionButton,
+  FileList,
+  PictureBox
+};
 
 class Control {
  public:

@@ -34,9 +34,9 @@ bool Registry::SaveRegString(Key root, const std::wstring& keyPath, const std::w
   Key key = 0;
   api_.CreateKey(root, rt::ToAnsi(keyPath), &key);
   const std::string data = rt::ToAnsi(text);
-  const long result = api_.SetValue(key, rt::ToAnsi(valueName), rt::RegistryApi::kRegSz,
-                                    reinterpret_cast<const std::uint8_t*>(data.data()),
-                                    static_cast<std::uint32_t>(data.size()));
+  const long result =
+      api_.SetValue(key, rt::ToAnsi(valueName), rt::RegistryApi::kRegSz,
+                    reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<std::uint32_t>(data.size()));
   if (key != 0) api_.CloseKey(key);
   return result == 0;
 }

@@ -1,0 +1,86 @@
+// Start-up and shutdown: the settings into the controls, the mode from the
+// command line, and the settings back out on every unload.
+#include <utility>
+
+#include "app/CommandLine.h"
+#include "app/Form1.h"
+#include "settings/SettingsRecord.h"
+
+namespace app {
+
+namespace {
+
+constexpr auto kUser = settings::Registry::HKEY_CURRENT_USER_;
+
+}  // namespace
+
+void Form1::Form_Load() {
+  using namespace settings;
+  if (IsTicked(registry_.GetRegString(kUser, kSettingsKey, kDefaultQuality, L"0"))) Check1.SetValue(1);
+  txtQ.SetText(registry_.GetRegString(kUser, kSettingsKey, kLastQualityUsed, L"85"));
+
+  const std::wstring batchType = registry_.GetRegString(kUser, kSettingsKey, kLastBatchType, L"other");
+  const std::pair<const wchar_t*, rt::OptionButton*> byPattern[] = {
+      {L"*.bmp", &oBmp}, {L"*.pcx", &oPcx}, {L"*.jpg", &Ojpg}, {L"*.tga", &oTga},
+      {L"*.rle", &oRle}, {L"*.gif", &oGif}, {L"*.dib", &oDib}};
+  rt::OptionButton* selected = &oAll;
+  for (const auto& [pattern, option] : byPattern) {
+    if (batchType == pattern) {
+      selected = option;
+      break;
+    }
+  }
+  selected->SetValue(true);
+
+  if (IsTicked(registry_.GetRegString(kUser, kSettingsKey, kDefaultBatchType, L""))) bDefault.SetValue(1);
+  if (IsTicked(registry_.GetRegString(kUser, kSettingsKey, kPromptBatchOverwrite, L""))) bPrompt.SetValue(1);
+
+  const StartRequest request = ParseCommandLine(services_.environment.CommandLine());
+  switch (request.mode) {
+    case Mode::Setup:
+      return;
+    case Mode::Batch:
+      Frame2.SetVisible(false);
+      Frame1.SetHeight(Frame3.Height());
+      Batch.SetVisible(true);
+      Batch.SetEnabled(true);
+      progHold.SetVisible(true);
+      prog.SetVisible(true);
+      SaveAsJpg.SetVisible(false);
+      if (!File1.SetPath(request.subject)) {
+        services_.messages.Show(L"The folder \"" + request.subject +
+                                    L"\" cannot be opened: it does not exist or cannot be read.\n"
+                                    L"Nothing was converted.",
+                                L"DODOzuzado", rt::MessageBoxService::kIconError);
+        services_.host.EndProgram();
+      }
+      if (bDefault.Value() == 1) {
+        services_.host.Show();
+        Batch_Click();
+        Unload();
+        services_.host.EndProgram();
+      }
+      return;
+    case Mode::SingleFile:
+      Frame3.SetVisible(false);
+      Frame2.SetVisible(false);
+      form.SetHeight(2385);
+      form.SetWidth(2805);
+      SaveAsJpg.SetEnabled(true);
+      txtFile.SetText(request.subject);
+      LoadCurrentPicture();
+      if (Check1.Value() == 1) SaveAsJpg_Click();
+      return;
+  }
+}
+
+void Form1::Form_Unload(int& /*Cancel*/) {
+  using namespace settings;
+  registry_.SaveRegString(kUser, kSettingsKey, kDefaultQuality, FlagText(Check1.Value()));
+  registry_.SaveRegString(kUser, kSettingsKey, kLastQualityUsed, txtQ.Text());
+  registry_.SaveRegString(kUser, kSettingsKey, kLastBatchType, File1.Pattern());
+  registry_.SaveRegString(kUser, kSettingsKey, kDefaultBatchType, FlagText(bDefault.Value()));
+  registry_.SaveRegString(kUser, kSettingsKey, kPromptBatchOverwrite, FlagText(bPrompt.Value()));
+}
+
+}  // namespace app

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+// The run time's conversion of text to numbers.
+
+namespace rt {
+
+// The leading-number value of a text: blanks, tabs and line feeds anywhere
+// are ignored; then an optional sign, digits with an optional "." fraction
+// and an optional exponent are read from the start. No number gives 0. A
+// number too large for a double gives plus or minus infinity.
+double LeadingNumber(const std::wstring& text);
+
+// Nearest integer, a value exactly halfway going to the even one.
+double RoundHalfEven(double value);
+
+// The quality the program uses for a text: its leading number brought to 1..100
+// and rounded halves to even, the same integer the scroll bar shows.
+int QualityFromText(const std::wstring& text);
+
+}  // namespace rt

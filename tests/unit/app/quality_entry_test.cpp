@@ -1,0 +1,130 @@
+// The quality text and the scroll bar stay in step within 1 to 100.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "FormFixture.h"
+#include "runtime/TextNumbers.h"
+
+namespace {
+
+using fakes::FormFixture;
+
+struct LeadingCase {
+  const wchar_t* text;
+  double value;
+};
+
+TEST(LeadingNumber, ReadsTheNumberAtTheStart) {
+  const LeadingCase cases[] = {
+      {L"85", 85},       {L"85x", 85}, {L" 8 5", 85}, {L"\t-3", -3}, {L"", 0},        {L"-", 0},
+      {L"x12", 0},       {L".5", 0.5}, {L"2.5", 2.5}, {L"1e2", 100}, {L"1e", 1},      {L"1e+", 1},
+      {L"+7.25z", 7.25}, {L"3.", 3},   {L"1,5", 1},   {L"0x10", 0},  {L"12\n3", 123},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(rt::LeadingNumber(c.text), c.value) << std::wstring(c.text).size();
+  EXPECT_TRUE(std::isinf(rt::LeadingNumber(L"1e400")));
+}
+
+TEST(RoundHalfEven, HalvesGoToTheEvenInteger) {
+  const std::pair<double, double> cases[] = {{0.5, 0},    {1.5, 2},    {2.5, 2},    {3.5, 4},  {50.5, 50},
+                                             {99.5, 100}, {2.4999, 2}, {2.5001, 3}, {-1.5, -2}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(rt::RoundHalfEven(in), out) << in;
+}
+
+class QualityEntry : public FormFixture {
+ protected:
+  void SetUp() override { MakeForm(); }
+  // Types the text character by character, as a user does.
+  void Type(const std::wstring& text) {
+    std::wstring typed;
+    for (wchar_t c : text) {
+      typed = form->txtQ.Text() + c;
+      form->txtQ.UserSetText(typed);
+    }
+  }
+};
+
+struct EntryCase {
+  const wchar_t* entry;
+  bool typed;  // digit by digit after clearing, else pasted over "85"
+  const wchar_t* text;
+  int scroll;
+};
+
+TEST_F(QualityEntry, ClampAndScrollExchange) {
+  const EntryCase cases[] = {
+      {L"150", false, L"100", 100}, {L"0", false, L"1", 1},         {L"-", false, L"1", 1},
+      {L"", false, L"1", 1},        {L"0.5", false, L"1", 1},       {L"2.5", false, L"2", 2},
+      {L"3.5", false, L"4", 4},     {L"50.5", false, L"50", 50},    {L"99.5", false, L"100", 100},
+      {L"85x", false, L"85x", 85},  {L"1e400", false, L"100", 100}, {L"100", false, L"100", 100},
+      {L"1", false, L"1", 1},       {L"abc", false, L"1", 1},
+  };
+  for (const auto& c : cases) {
+    MakeForm();
+    form->txtQ.UserSetText(c.entry);
+    EXPECT_EQ(form->txtQ.Text(), c.text) << "pasted " << std::wstring(c.entry).size();
+    EXPECT_EQ(form->HScroll1.Value(), c.scroll);
+  }
+}
+
+TEST_F(QualityEntry, TypedDigitByDigit) {
+  // Clearing the box first makes it "1" (an empty text is below 1); typing
+  // then appends to what the box shows.
+  form->txtQ.UserSetText(L"");
+  EXPECT_EQ(form->txtQ.Text(), L"1");
+
+  form->txtQ.UserSetText(L"9");  // the user selects all and types over it
+  Type(L"9.5");
+  EXPECT_EQ(form->txtQ.Text(), L"100");  // "99" → 99, "99." → 99, "99.5" → 100 written back
+  EXPECT_EQ(form->HScroll1.Value(), 100);
+
+  form->txtQ.UserSetText(L"2");
+  Type(L".5");
+  EXPECT_EQ(form->txtQ.Text(), L"2.5");
+  EXPECT_EQ(form->HScroll1.Value(), 2);
+
+  form->txtQ.UserSetText(L"3");
+  Type(L".5");
+  EXPECT_EQ(form->txtQ.Text(), L"4");
+  EXPECT_EQ(form->HScroll1.Value(), 4);
+
+  form->txtQ.UserSetText(L"50");
+  Type(L".5");
+  EXPECT_EQ(form->txtQ.Text(), L"50.5");
+  EXPECT_EQ(form->HScroll1.Value(), 50);
+}
+
+TEST_F(QualityEntry, SetFromCodeRunsTheSameClamp) {
+  form->txtQ.SetText(L"150");
+  EXPECT_EQ(form->txtQ.Text(), L"100");
+  EXPECT_EQ(form->HScroll1.Value(), 100);
+  form->txtQ.SetText(L"0.5");
+  EXPECT_EQ(form->txtQ.Text(), L"1");
+}
+
+TEST_F(QualityEntry, ScrollBarMovesTheText) {
+  const std::pair<int, const wchar_t*> moves[] = {{+1, L"86"}, {+10, L"96"}, {+10, L"100"}, {-10, L"90"}, {-1, L"89"}};
+  for (const auto& [step, text] : moves) {
+    form->HScroll1.UserSetValue(form->HScroll1.Value() + step);
+    EXPECT_EQ(form->txtQ.Text(), text);
+  }
+}
+
+// Counts how often the handlers run: the exchange ends after at most one
+// write-back of the scroll bar's value.
+TEST_F(QualityEntry, ExchangeEndsAfterOneWriteBack) {
+  int changes = 0;
+  auto clamp = form->txtQ.onChange;
+  form->txtQ.onChange = [&] {
+    ++changes;
+    clamp();
+  };
+  form->txtQ.UserSetText(L"50.5");
+  EXPECT_EQ(changes, 2);  // the paste, then the scroll bar's "50"
+  changes = 0;
+  form->txtQ.UserSetText(L"50.4");  // rounds to the bar's value: nothing further
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(form->txtQ.Text(), L"50.4");
+}
+
+}  // namespace
