@@ -1,13 +1,15 @@
 #include "JpegWriter.h"
 
-#include <jpeglib.h>
-
 #include <algorithm>
 #include <csetjmp>
-#include <cstdio>  // jpeglib.h needs FILE and size_t first
+#include <cstdio>
 #include <vector>
-// after jpeglib.h, which it needs
+
+// jpeglib.h needs FILE and size_t before it; jerror.h needs jpeglib.h.
+// clang-format off
+#include <jpeglib.h>
 #include <jerror.h>
+// clang-format on
 
 namespace nv {
 
