@@ -205,7 +205,7 @@ std::optional<std::int32_t> FakeLibrary::NViewLibLoad(const std::wstring& path, 
   if (!present) return std::nullopt;
   loads.push_back(path);
   if (pictures.count(path) == 0) {
-    current_.reset();
+    if (!keepsPictureOnFailedLoad) current_.reset();
     return 0;
   }
   current_ = path;
@@ -246,11 +246,16 @@ std::uintptr_t FakeGdi::SelectObject(std::uintptr_t, std::uintptr_t object) {
   return 0x333;
 }
 
-bool FakeGdi::StretchBlt(std::uintptr_t, int, int, int w, int h, std::uintptr_t, int, int, int sw, int sh,
-                         std::uint32_t) {
+bool FakeGdi::StretchBlt(std::uintptr_t dest, int, int, int w, int h, std::uintptr_t src, int, int, int sw, int sh,
+                         std::uint32_t rop) {
   calls.push_back("StretchBlt");
   lastBltWidth = w;
   lastBltHeight = h;
+  lastBltSourceWidth = sw;
+  lastBltSourceHeight = sh;
+  lastBltDest = dest;
+  lastBltSource = src;
+  lastBltRop = rop;
   return w == sw && h == sh;
 }
 
@@ -261,9 +266,11 @@ bool FakeGdi::DeleteDC(std::uintptr_t) {
 }
 
 bool FakeSurface::SaveBitmap(const std::wstring& path) {
+  if (onSaveBitmap) onSaveBitmap();
   if (!canSave) return false;
   savedTo.push_back(path);
   if (files != nullptr) files->files[path] = 5000;
+  if (library != nullptr) library->pictures[path] = savedPicture;
   return true;
 }
 

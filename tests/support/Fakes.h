@@ -3,6 +3,7 @@
 // Fakes of the platform for the program's native tests.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -22,6 +23,7 @@ class FakeRegistry : public rt::RegistryApi {
   struct Value {
     std::uint32_t type = kRegSz;
     std::vector<std::uint8_t> data;
+    friend bool operator==(const Value&, const Value&) = default;
   };
 
   long OpenKey(Key root, const std::string& path, Key* key) override;
@@ -39,6 +41,8 @@ class FakeRegistry : public rt::RegistryApi {
   std::optional<std::string> Text(const std::string& key, const std::string& name) const;
   bool HasKey(const std::string& key) const;
   std::vector<std::string> Keys() const;
+  // Every key with its values, to compare the whole registry before and after.
+  std::map<std::string, std::map<std::string, Value>> Snapshot() const { return keys_; }
   std::size_t OpenHandles() const { return handles_.size(); }
   // Paths under which every write is refused, as without administrator rights.
   std::set<std::string> readOnlyRoots;
@@ -94,6 +98,8 @@ class FakeLibrary : public rt::ImageLibrary {
   std::optional<std::int16_t> NViewLibSaveAsJPG(std::int16_t quality, const std::wstring& path) override;
 
   bool present = true;
+  // As a library that leaves its current picture in place when a load fails.
+  bool keepsPictureOnFailedLoad = false;
   std::map<std::wstring, Picture> pictures;
   std::set<std::wstring> unwritable;  // output paths whose write fails
   int directSaveFailures = 0;         // the next n saves fail
@@ -122,6 +128,9 @@ class FakeGdi : public rt::Gdi {
   std::vector<std::string> calls;
   int liveDcs = 0;
   int lastBltWidth = -1, lastBltHeight = -1;
+  int lastBltSourceWidth = -1, lastBltSourceHeight = -1;
+  std::uintptr_t lastBltDest = 0, lastBltSource = 0;
+  std::uint32_t lastBltRop = 0;
 };
 
 class FakeSurface : public rt::PictureSurface {
@@ -133,6 +142,10 @@ class FakeSurface : public rt::PictureSurface {
   int clears = 0, refreshes = 0;
   bool canSave = true;
   FakeFiles* files = nullptr;
+  // When set, a saved bitmap becomes a picture of that size the library can load.
+  FakeLibrary* library = nullptr;
+  FakeLibrary::Picture savedPicture{1, 1};
+  std::function<void()> onSaveBitmap;  // runs before the bitmap is written
   std::vector<std::wstring> savedTo;
 };
 
@@ -159,10 +172,14 @@ struct ProgramEnded {};
 class FakeHost : public rt::WindowHost {
  public:
   void Show() override { ++shows; }
-  void RepaintNow() override { ++repaints; }
+  void RepaintNow() override {
+    ++repaints;
+    if (onRepaint) onRepaint();
+  }
   void Destroy() override { ++destroys; }
   [[noreturn]] void EndProgram() override { throw ProgramEnded{}; }
   int shows = 0, repaints = 0, destroys = 0;
+  std::function<void()> onRepaint;
 };
 
 class FakeFolders : public rt::FolderLister {
