@@ -11,7 +11,8 @@
 //   Pillow reads such files. An index past the end of its table is black.
 // - A file that ends, or whose LZW data break, inside the frame keeps the rows
 //   decoded up to there and leaves the rest white, as browsers show such files;
-//   with not even one row decoded it is refused. The trailer is never needed.
+//   with not even one row decoded it is refused. Nothing after the first frame
+//   is read, so the trailer is never needed.
 // - giflib hands over sizes straight from the file; each is checked again here.
 
 #include <gif_lib.h>
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -34,10 +36,14 @@ namespace {
 struct GifSource {
   std::span<const std::uint8_t> data;
   std::size_t pos = 0;
-  // Once the frame's pixels are being read, a file that stops exactly after a
-  // data sub-block is given the block terminator it lacks, so that giflib
-  // accepts a frame whose pixels are all there. Never used for headers.
-  bool implicitTerminator = false;
+  // A frame whose data sub-blocks are cut by the end of the file is served
+  // repaired: the cut block's length byte says how many bytes are really
+  // there, and a block terminator follows the end of the file. giflib then
+  // decodes every pixel that the file holds and, if they are all there,
+  // finishes the frame without an error.
+  std::size_t patchAt = SIZE_MAX;  // position of the cut block's length byte
+  std::uint8_t patchedLength = 0;
+  bool terminatorAtEnd = false;
   bool terminatorServed = false;
 };
 
@@ -46,7 +52,7 @@ int ReadGifBytes(GifFileType* gif, GifByteType* out, int wanted) {
   if (wanted <= 0) return 0;
   const std::size_t remaining = source->data.size() - source->pos;
   if (remaining == 0) {
-    if (wanted == 1 && source->implicitTerminator && !source->terminatorServed) {
+    if (wanted == 1 && source->terminatorAtEnd && !source->terminatorServed) {
       source->terminatorServed = true;
       out[0] = 0;
       return 1;
@@ -55,8 +61,31 @@ int ReadGifBytes(GifFileType* gif, GifByteType* out, int wanted) {
   }
   const std::size_t count = std::min(remaining, static_cast<std::size_t>(wanted));
   std::memcpy(out, source->data.data() + source->pos, count);
+  if (source->patchAt >= source->pos && source->patchAt < source->pos + count) {
+    out[source->patchAt - source->pos] = source->patchedLength;
+  }
   source->pos += count;
   return static_cast<int>(count);
+}
+
+// Walks the frame's data sub-blocks from the current position (just after the
+// LZW code size) and arranges the repair of a chain cut by the end of the
+// file. True if the chain was cut.
+bool PrepareFrameData(GifSource& source) {
+  const std::size_t size = source.data.size();
+  std::size_t p = source.pos;
+  while (p < size) {
+    const std::size_t length = source.data[p];
+    if (length == 0) return false;  // a complete chain
+    if (size - (p + 1) < length) {
+      source.patchAt = p;
+      source.patchedLength = static_cast<std::uint8_t>(size - (p + 1));
+      break;
+    }
+    p += 1 + length;
+  }
+  source.terminatorAtEnd = true;
+  return true;
 }
 
 struct GifCloser {
@@ -183,16 +212,7 @@ void DrawRow(const GifPixelType* line, int frameWidth, int y, const Placement& p
   }
 }
 
-}  // namespace
-
-bool SniffGif(std::span<const std::uint8_t> data) {
-  if (data.size() < 6) return false;
-  return std::memcmp(data.data(), "GIF87a", 6) == 0 || std::memcmp(data.data(), "GIF89a", 6) == 0;
-}
-
-Status DecodeGif(std::span<const std::uint8_t> data, Canvas& canvas) {
-  if (!SniffGif(data)) return Status::NotRecognised;
-
+Status DecodeFirstFrame(std::span<const std::uint8_t> data, Canvas& canvas) {
   GifSource source{data};
   int openError = 0;
   std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&source, ReadGifBytes, &openError));
@@ -217,16 +237,32 @@ Status DecodeGif(std::span<const std::uint8_t> data, Canvas& canvas) {
 
   const std::array<Bgr, 256> palette = BuildPalette(frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap);
   std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
-  source.implicitTerminator = true;
+  const bool cut = PrepareFrameData(source);
   for (std::size_t n = 0; n < linesNeeded; ++n) {
     if (DGifGetLine(gif.get(), line.data(), frame.Width) == GIF_ERROR) {
-      if (n == 0) return StatusOfGifError(gif->Error);
+      if (n == 0) return cut ? Status::Truncated : StatusOfGifError(gif->Error);
       break;  // keep what was decoded; the rest stays white
     }
     const int y = place.top + rows[n];
     if (y < place.canvasHeight) DrawRow(line.data(), frame.Width, y, place, palette, transparentIndex, canvas);
   }
   return Status::Ok;
+}
+
+}  // namespace
+
+bool SniffGif(std::span<const std::uint8_t> data) {
+  if (data.size() < 6) return false;
+  return std::memcmp(data.data(), "GIF87a", 6) == 0 || std::memcmp(data.data(), "GIF89a", 6) == 0;
+}
+
+Status DecodeGif(std::span<const std::uint8_t> data, Canvas& canvas) {
+  if (!SniffGif(data)) return Status::NotRecognised;
+  try {
+    return DecodeFirstFrame(data, canvas);
+  } catch (const std::bad_alloc&) {
+    return Status::OutOfMemory;
+  }
 }
 
 }  // namespace nv
