@@ -1,0 +1,70 @@
+// The picture limits, the native canvas and the status texts.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "MemoryCanvas.h"
+#include "codecs/Canvas.h"
+#include "codecs/Status.h"
+
+namespace {
+
+TEST(CheckDimensions, RefusesWhatTheSizeQueriesCannotReportOrMemoryShouldNotHold) {
+  const struct {
+    std::int64_t width, height;
+    nv::Status status;
+  } cases[] = {
+      {1, 1, nv::Status::Ok},
+      {0, 1, nv::Status::BadHeader},
+      {1, 0, nv::Status::BadHeader},
+      {-1, 5, nv::Status::BadHeader},
+      {5, -1, nv::Status::BadHeader},
+      {32767, 1, nv::Status::Ok},
+      {1, 32767, nv::Status::Ok},
+      {32768, 1, nv::Status::TooLarge},
+      {1, 32768, nv::Status::TooLarge},
+      {10954, 10954, nv::Status::Ok},        // 119,990,116 pixels
+      {10955, 10955, nv::Status::TooLarge},  // 120,012,025 pixels
+      {32767, 3662, nv::Status::Ok},
+      {32767, 3663, nv::Status::TooLarge},
+      {12000, 10000, nv::Status::Ok},  // exactly 120 megapixels
+      {12001, 10000, nv::Status::TooLarge},
+      {std::int64_t{1} << 40, std::int64_t{1} << 40, nv::Status::TooLarge},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(nv::CheckDimensions(c.width, c.height), c.status) << c.width << " x " << c.height;
+}
+
+TEST(MemoryCanvas, AllocatesWhitePaddedRows) {
+  nv::MemoryCanvas canvas;
+  ASSERT_EQ(canvas.Allocate(5, 3), nv::Status::Ok);
+  EXPECT_EQ(canvas.Width(), 5);
+  EXPECT_EQ(canvas.Height(), 3);
+  EXPECT_EQ(canvas.Stride(), 16u) << "15 bytes of pixels padded to 4";
+  EXPECT_EQ(canvas.Row(1), canvas.Row(0) + 16);
+  for (int y = 0; y < 3; ++y)
+    for (std::size_t i = 0; i < canvas.Stride(); ++i) EXPECT_EQ(canvas.Row(y)[i], 0xFF);
+}
+
+TEST(MemoryCanvas, RefusesPastTheLimitsWithoutAllocating) {
+  nv::MemoryCanvas canvas;
+  EXPECT_EQ(canvas.Allocate(32768, 1), nv::Status::TooLarge);
+  EXPECT_EQ(canvas.Allocate(20000, 20000), nv::Status::TooLarge);
+  EXPECT_EQ(canvas.Allocate(0, 10), nv::Status::BadHeader);
+  EXPECT_EQ(canvas.Width(), 0);
+  EXPECT_EQ(canvas.Height(), 0);
+}
+
+TEST(StatusText, EveryStatusHasItsOwnText) {
+  std::set<std::string> texts;
+  for (int s = static_cast<int>(nv::Status::Ok); s <= static_cast<int>(nv::Status::NoPicture); ++s) {
+    const std::string text = nv::StatusText(static_cast<nv::Status>(s));
+    EXPECT_FALSE(text.empty());
+    EXPECT_NE(text, "unknown status") << "status " << s;
+    texts.insert(text);
+  }
+  EXPECT_EQ(texts.size(), static_cast<std::size_t>(nv::Status::NoPicture) + 1);
+}
+
+}  // namespace

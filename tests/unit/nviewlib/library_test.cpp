@@ -1,0 +1,358 @@
+// The library's current picture: the decoder chosen by content, a failed
+// load leaving no picture, JPEG metadata carried from load to save, and
+// saves that fail without losing anything.
+#include "Library.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FileBytes.h"
+#include "MemoryCanvas.h"
+#include "codecs/JpegWriter.h"
+#include "jpeg_inspect.h"
+#include "nviewlib_test_folder.h"
+
+namespace {
+
+using nvtest::Bytes;
+using nvtest::Entries;
+using nvtest::Inspect;
+using nvtest::ReadText;
+using nvtest::ScratchFolder;
+using nvtest::WriteText;
+namespace fs = std::filesystem;
+
+void WriteBytes(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Put16(Bytes& b, std::size_t at, unsigned v) {
+  b[at] = static_cast<std::uint8_t>(v);
+  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
+  Put16(b, at, v & 0xFFFF);
+  Put16(b, at + 2, v >> 16);
+}
+
+struct Bgr {
+  std::uint8_t b, g, r;
+  bool operator==(const Bgr&) const = default;
+};
+
+// Top-left pixel red, every other pixel blue, in each format's own layout.
+constexpr Bgr kRed{0, 0, 255};
+constexpr Bgr kBlue{255, 0, 0};
+Bgr Expected(int x, int y) { return x == 0 && y == 0 ? kRed : kBlue; }
+
+// A 24-bit bottom-up Windows bitmap file.
+Bytes Bmp(int width, int height) {
+  const int stride = (width * 3 + 3) & ~3;
+  Bytes file(54 + static_cast<std::size_t>(stride) * height, 0);
+  file[0] = 'B';
+  file[1] = 'M';
+  Put32(file, 2, static_cast<std::uint32_t>(file.size()));
+  Put32(file, 10, 54);
+  Put32(file, 14, 40);
+  Put32(file, 18, static_cast<std::uint32_t>(width));
+  Put32(file, 22, static_cast<std::uint32_t>(height));
+  Put16(file, 26, 1);
+  Put16(file, 28, 24);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const Bgr c = Expected(x, y);
+      std::uint8_t* p = &file[54 + static_cast<std::size_t>(height - 1 - y) * stride + x * 3];
+      p[0] = c.b;
+      p[1] = c.g;
+      p[2] = c.r;
+    }
+  return file;
+}
+
+// An uncompressed true-colour TGA (type 2), bottom-left origin.
+Bytes Tga(int width, int height) {
+  Bytes file(18, 0);
+  file[2] = 2;
+  Put16(file, 12, static_cast<unsigned>(width));
+  Put16(file, 14, static_cast<unsigned>(height));
+  file[16] = 24;
+  for (int y = height - 1; y >= 0; --y)
+    for (int x = 0; x < width; ++x) {
+      const Bgr c = Expected(x, y);
+      file.insert(file.end(), {c.b, c.g, c.r});
+    }
+  return file;
+}
+
+// An 8-bit PCX with its 256-colour palette at the end: index 0 red, 1 blue.
+Bytes Pcx(int width, int height) {
+  const int bytes_per_line = (width + 1) & ~1;
+  Bytes file(128, 0);
+  file[0] = 0x0A;
+  file[1] = 5;
+  file[2] = 1;
+  file[3] = 8;
+  Put16(file, 8, static_cast<unsigned>(width - 1));
+  Put16(file, 10, static_cast<unsigned>(height - 1));
+  Put16(file, 12, 72);
+  Put16(file, 14, 72);
+  file[65] = 1;
+  Put16(file, 66, static_cast<unsigned>(bytes_per_line));
+  Put16(file, 68, 1);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < bytes_per_line; ++x) file.push_back(Expected(x, y) == kRed ? 0 : 1);  // literals below 0xC0
+  file.push_back(0x0C);
+  Bytes palette(768, 0);
+  palette[0] = 255;  // index 0: red
+  palette[5] = 255;  // index 1: blue
+  file.insert(file.end(), palette.begin(), palette.end());
+  return file;
+}
+
+// A 1x1 GIF whose one pixel is colour 0 of its global table: red.
+Bytes Gif1x1() {
+  return {'G',  'I', 'F',  '8',  '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,  // screen 1x1, a global table of 2
+          0xFF, 0,   0,    0,    0,   0,                            // red, black
+          0x2C, 0,   0,    0,    0,   1,   0, 1, 0, 0,              // image 1x1 at 0,0
+          2,    2,   0x44, 0x01, 0,                                 // LZW: clear, 0, end
+          0x3B};
+}
+
+Bytes Jpeg(int width, int height, const nv::JpegMarkers* markers = nullptr) {
+  nv::MemoryCanvas canvas;
+  EXPECT_EQ(canvas.Allocate(width, height), nv::Status::Ok);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const Bgr c = Expected(x / 8, y / 8);  // in 8x8 blocks, so the JPEG keeps them clean
+      nv::PutPixel(canvas.Row(y) + x * 3, c.b, c.g, c.r);
+    }
+  Bytes out;
+  EXPECT_EQ(nv::EncodeJpeg(canvas, 100, markers,
+                           [&out](const std::uint8_t* d, std::size_t n) {
+                             out.insert(out.end(), d, d + n);
+                             return true;
+                           }),
+            nv::Status::Ok);
+  return out;
+}
+
+Bytes Truncated(Bytes bytes, std::size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+Bgr PixelAt(nv::Library& library, int x, int y) {
+  const std::uint8_t* p = library.Picture()->Row(y) + x * 3;
+  return {p[0], p[1], p[2]};
+}
+
+// Exact, or within `tolerance` per channel for a lossy format.
+::testing::AssertionResult Near(Bgr got, Bgr want, int tolerance) {
+  const auto off = [tolerance](int a, int b) { return std::abs(a - b) > tolerance; };
+  if (off(got.b, want.b) || off(got.g, want.g) || off(got.r, want.r))
+    return ::testing::AssertionFailure() << "got BGR " << +got.b << "," << +got.g << "," << +got.r << ", want "
+                                         << +want.b << "," << +want.g << "," << +want.r;
+  return ::testing::AssertionSuccess();
+}
+
+class LibraryTest : public ::testing::Test {
+ protected:
+  nv::Library library_{nv::MakeMemoryCanvas};
+  ScratchFolder folder_;
+
+  fs::path Write(const std::string& name, const Bytes& bytes) {
+    const fs::path path = folder_ / name;
+    WriteBytes(path, bytes);
+    return path;
+  }
+};
+
+TEST_F(LibraryTest, ChoosesTheDecoderByContentNotByName) {
+  const struct {
+    const char* kind;
+    Bytes bytes;
+    nv::PictureFormat format;
+    int width, height;
+  } cases[] = {
+      {"BMP", Bmp(5, 3), nv::PictureFormat::Bmp, 5, 3},      {"TGA", Tga(4, 3), nv::PictureFormat::Tga, 4, 3},
+      {"PCX", Pcx(3, 2), nv::PictureFormat::Pcx, 3, 2},      {"GIF", Gif1x1(), nv::PictureFormat::Gif, 1, 1},
+      {"JPEG", Jpeg(16, 8), nv::PictureFormat::Jpeg, 16, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(nv::DetectFormat(c.bytes), c.format);
+    // Every file under a name that suggests another kind.
+    const fs::path path =
+        Write(std::string("picture-") + c.kind + (c.format == nv::PictureFormat::Tga ? ".bmp" : ".tga"), c.bytes);
+    ASSERT_EQ(library_.Load(path), nv::Status::Ok);
+    EXPECT_EQ(library_.Width(), c.width);
+    EXPECT_EQ(library_.Height(), c.height);
+    const int tolerance = c.format == nv::PictureFormat::Jpeg ? 3 : 0;
+    EXPECT_TRUE(Near(PixelAt(library_, 0, 0), kRed, tolerance)) << "top-left pixel";
+    if (c.width > 1) {
+      EXPECT_TRUE(Near(PixelAt(library_, c.width - 1, c.height - 1), kBlue, tolerance)) << "bottom-right pixel";
+    }
+  }
+}
+
+TEST_F(LibraryTest, FailedLoadLeavesNoCurrentPicture) {
+  const struct {
+    const char* what;
+    std::string name;
+    Bytes bytes;
+    bool create;
+  } failures[] = {
+      {"text", "notes.bmp", Bytes{'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't'}, true},
+      {"empty file", "empty.jpg", Bytes{}, true},
+      {"truncated JPEG", "cut.jpg", Truncated(Jpeg(64, 64), 200), true},
+      {"missing file", "missing.bmp", Bytes{}, false},
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.what);
+    ASSERT_EQ(library_.Load(Write("good.bmp", Bmp(8, 8))), nv::Status::Ok);
+    ASSERT_TRUE(library_.HasPicture());
+    const fs::path path = f.create ? Write(f.name, f.bytes) : folder_ / f.name;
+    EXPECT_NE(library_.Load(path), nv::Status::Ok);
+    EXPECT_FALSE(library_.HasPicture());
+    EXPECT_EQ(library_.Width(), 0);
+    EXPECT_EQ(library_.Height(), 0);
+    EXPECT_EQ(library_.SaveAsJpeg(85, folder_ / "out.jpg"), nv::Status::NoPicture);
+    EXPECT_FALSE(fs::exists(folder_ / "out.jpg")) << "the earlier picture is never saved under a later name";
+  }
+}
+
+TEST_F(LibraryTest, MissingFileIsAnIoError) {
+  EXPECT_EQ(library_.Load(folder_ / "no such picture.bmp"), nv::Status::IoError);
+}
+
+TEST_F(LibraryTest, SaveWithoutAnyLoadWritesNothing) {
+  EXPECT_EQ(library_.SaveAsJpeg(85, folder_ / "out.jpg"), nv::Status::NoPicture);
+  EXPECT_TRUE(Entries(folder_.Path()).empty());
+}
+
+nv::JpegMarkers CameraMarkers() {
+  nv::JpegMarkers markers;
+  Bytes exif = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0};
+  for (int i = 0; i < 500; ++i) exif.push_back(static_cast<std::uint8_t>(i * 13));
+  markers.exif.push_back(exif);
+  for (std::uint8_t chunk = 1; chunk <= 2; ++chunk) {
+    Bytes icc = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, chunk, 2};
+    for (int i = 0; i < 700; ++i) icc.push_back(static_cast<std::uint8_t>(i + chunk));
+    markers.icc.push_back(icc);
+  }
+  return markers;
+}
+
+TEST_F(LibraryTest, JpegMetadataGoesFromTheLoadedFileIntoTheSavedOne) {
+  const nv::JpegMarkers markers = CameraMarkers();
+  ASSERT_EQ(library_.Load(Write("camera.jpg", Jpeg(32, 16, &markers))), nv::Status::Ok);
+  ASSERT_EQ(library_.SaveAsJpeg(80, folder_ / "out.jpg"), nv::Status::Ok);
+  std::vector<std::uint8_t> saved;
+  ASSERT_EQ(nv::ReadFileBytes(folder_ / "out.jpg", saved), nv::Status::Ok);
+  const nvtest::Inspected jpeg = Inspect(saved);
+  ASSERT_TRUE(jpeg.ok);
+  ASSERT_EQ(jpeg.markers.size(), 3u);
+  EXPECT_EQ(jpeg.markers[0], std::make_pair(1, markers.exif[0]));
+  EXPECT_EQ(jpeg.markers[1], std::make_pair(2, markers.icc[0]));
+  EXPECT_EQ(jpeg.markers[2], std::make_pair(2, markers.icc[1]));
+}
+
+TEST_F(LibraryTest, MetadataDoesNotOutliveItsPicture) {
+  const nv::JpegMarkers markers = CameraMarkers();
+  ASSERT_EQ(library_.Load(Write("camera.jpg", Jpeg(32, 16, &markers))), nv::Status::Ok);
+  ASSERT_FALSE(library_.Markers().Empty());
+  ASSERT_EQ(library_.Load(Write("plain.bmp", Bmp(8, 8))), nv::Status::Ok);
+  EXPECT_TRUE(library_.Markers().Empty());
+  ASSERT_EQ(library_.SaveAsJpeg(80, folder_ / "out.jpg"), nv::Status::Ok);
+  std::vector<std::uint8_t> saved;
+  ASSERT_EQ(nv::ReadFileBytes(folder_ / "out.jpg", saved), nv::Status::Ok);
+  EXPECT_TRUE(Inspect(saved).markers.empty()) << "the BMP's JPEG carries no camera data";
+}
+
+TEST_F(LibraryTest, SaveWritesAJpegOfTheCurrentPictureOverAnOldFile) {
+  WriteText(folder_ / "out.jpg", "an older file");
+  ASSERT_EQ(library_.Load(Write("in.bmp", Bmp(9, 7))), nv::Status::Ok);
+  ASSERT_EQ(library_.SaveAsJpeg(92, folder_ / "out.jpg"), nv::Status::Ok);
+  std::vector<std::uint8_t> saved;
+  ASSERT_EQ(nv::ReadFileBytes(folder_ / "out.jpg", saved), nv::Status::Ok);
+  const nvtest::Inspected jpeg = Inspect(saved);
+  ASSERT_TRUE(jpeg.ok);
+  EXPECT_EQ(jpeg.width, 9);
+  EXPECT_EQ(jpeg.height, 7);
+  EXPECT_EQ(jpeg.h_samp[0], 1) << "quality 92 keeps full chroma";
+  EXPECT_EQ(Entries(folder_.Path()), (std::set<std::string>{"in.bmp", "out.jpg"}));
+}
+
+TEST_F(LibraryTest, SaveIntoAMissingFolderFailsAndCreatesNothing) {
+  ASSERT_EQ(library_.Load(Write("in.bmp", Bmp(4, 4))), nv::Status::Ok);
+  EXPECT_EQ(library_.SaveAsJpeg(85, folder_ / "missing" / "out.jpg"), nv::Status::IoError);
+  EXPECT_EQ(Entries(folder_.Path()), std::set<std::string>{"in.bmp"});
+}
+
+TEST_F(LibraryTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
+  if (!folder_.MakeReadOnly("ro", [](const fs::path& f) { WriteText(f / "out.jpg", "old picture"); }))
+    GTEST_SKIP() << "SKIPPED: a read-only bind mount needs mount privileges";
+  ASSERT_EQ(library_.Load(Write("in.bmp", Bmp(4, 4))), nv::Status::Ok);
+  EXPECT_EQ(library_.SaveAsJpeg(85, folder_ / "ro" / "out.jpg"), nv::Status::IoError);
+  EXPECT_EQ(ReadText(folder_ / "ro" / "out.jpg"), "old picture");
+  EXPECT_EQ(Entries(folder_ / "ro"), std::set<std::string>{"out.jpg"});
+}
+
+TEST_F(LibraryTest, SaveOnAFullDiskKeepsTheOldFileAndLeavesNoPart) {
+  const std::string old(3000, 'o');
+  if (!folder_.MakeTiny("tiny", 16 * 1024, [&old](const fs::path& f) { WriteText(f / "out.jpg", old); }))
+    GTEST_SKIP() << "SKIPPED: a small tmpfs needs mount privileges";
+  // Noise does not compress: its JPEG is far larger than the disk.
+  nv::MemoryCanvas noise;
+  ASSERT_EQ(noise.Allocate(400, 400), nv::Status::Ok);
+  std::uint32_t seed = 12345;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 1200; ++x)
+      noise.Row(y)[x] = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 24);
+  EXPECT_EQ(nv::WriteJpegFile(noise, 100, nullptr, folder_ / "tiny" / "out.jpg"), nv::Status::IoError);
+  EXPECT_EQ(ReadText(folder_ / "tiny" / "out.jpg"), old);
+  EXPECT_EQ(Entries(folder_ / "tiny"), std::set<std::string>{"out.jpg"});
+}
+
+TEST_F(LibraryTest, ClearDropsThePicture) {
+  ASSERT_EQ(library_.Load(Write("in.bmp", Bmp(4, 4))), nv::Status::Ok);
+  library_.Clear();
+  EXPECT_FALSE(library_.HasPicture());
+  EXPECT_EQ(library_.SaveAsJpeg(85, folder_ / "out.jpg"), nv::Status::NoPicture);
+}
+
+TEST(FileBytes, ReadsEveryByteOfAFileLargerThanOneChunk) {
+  ScratchFolder folder;
+  Bytes bytes(3 * 1024 * 1024 + 5);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
+  WriteBytes(folder / "big.bin", bytes);
+  std::vector<std::uint8_t> read;
+  ASSERT_EQ(nv::ReadFileBytes(folder / "big.bin", read), nv::Status::Ok);
+  EXPECT_EQ(read, bytes);
+}
+
+TEST(FileBytes, RefusesWhatCannotBeRead) {
+  ScratchFolder folder;
+  fs::create_directories(folder / "a folder");
+  { std::ofstream sparse(folder / "huge.bmp", std::ios::binary); }
+  fs::resize_file(folder / "huge.bmp", nv::kMaxFileBytes + 1);  // sparse: costs no disk
+  const struct {
+    const char* name;
+    nv::Status status;
+  } cases[] = {
+      {"missing.bmp", nv::Status::IoError}, {"a folder", nv::Status::IoError}, {"huge.bmp", nv::Status::TooLarge}};
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> read{1, 2, 3};
+    EXPECT_EQ(nv::ReadFileBytes(folder / c.name, read), c.status) << c.name;
+    EXPECT_TRUE(read.empty()) << c.name;
+  }
+}
+
+}  // namespace
