@@ -1,6 +1,6 @@
 // TGA (Truevision Targa) decoding: image types 1, 2, 3 and their RLE forms
 // 9, 10, 11; 8-bit grey, 16-bit grey plus alpha, 15/16/24/32-bit true
-// colour, 8/16-bit indexes into a 15/16/24/32-bit colour map; all four
+// colour, 8/16-bit indexes into an 8 (grey)/15/16/24/32-bit colour map; all four
 // origins. The image ID field and a TGA 2.0 footer are skipped.
 //
 // Choices:
@@ -146,6 +146,9 @@ Status DecodeColourMapped(const Picture& pic, Canvas& canvas) {
   if (!table) return Status::OutOfMemory;
   const bool attribute = h.alphaBits > 0;
   switch (h.mapEntryBits) {
+    case 8:
+      FillTable(pic, tga::Grey8{}, table.get(), tableSize);
+      break;
     case 15:
       FillTable(pic, tga::Bgr555{false}, table.get(), tableSize);
       break;

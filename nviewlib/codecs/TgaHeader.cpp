@@ -6,7 +6,8 @@ namespace nv {
 
 namespace {
 
-bool IsMapEntrySize(int bits) { return bits == 15 || bits == 16 || bits == 24 || bits == 32; }
+// 8-bit entries are grey levels: netpbm writes them for grey colour-mapped pictures.
+bool IsMapEntrySize(int bits) { return bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32; }
 
 bool IsPixelSizeFor(TgaHeader::Kind kind, int bits) {
   switch (kind) {

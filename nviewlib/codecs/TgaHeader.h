@@ -26,7 +26,7 @@ struct TgaHeader {
   // The colour map, present in colour-mapped pictures (and sometimes, unused, in others).
   int mapFirstEntry = 0;
   int mapLength = 0;
-  int mapEntryBits = 0;  // 15, 16, 24 or 32
+  int mapEntryBits = 0;  // 8 (grey), 15, 16, 24 or 32
   std::size_t mapOffset = 0;
 
   std::size_t pixelOffset = 0;  // where the picture data start

@@ -180,6 +180,7 @@ TEST(TgaDecode, ColourMapEntriesOfEachSize) {
       {15, 0x20, {0x1F, 0x80, 0x00, 0x7C}, {255, 0, 0}, {0, 0, 255}},  // 15 bits: bit 15 ignored
       {16, 0x20, {0x1F, 0x00, 0x00, 0x7C}, {255, 0, 0}, {0, 0, 255}},  // no attribute bit declared
       {16, 0x21, {0x1F, 0x00, 0x00, 0xFC}, kWhite, {0, 0, 255}},       // attribute bit 0: transparent
+      {8, 0x20, {9, 200}, {9, 9, 9}, {200, 200, 200}},                 // grey levels
       {24, 0x20, {1, 2, 3, 4, 5, 6}, {1, 2, 3}, {4, 5, 6}},
       {32, 0x28, {1, 2, 3, 0, 4, 5, 6, 255}, kWhite, {4, 5, 6}},
       {32, 0x28, {1, 2, 3, 0, 4, 5, 6, 0}, {1, 2, 3}, {4, 5, 6}},  // no alpha anywhere: opaque
@@ -340,7 +341,7 @@ TEST(TgaDecode, HeaderIsCheckedStrictly) {
       {"colour-map type 2", Header(2, 2, 0, 4, 4, 24, 0), nv::Status::NotRecognised},
       {"colour-mapped without a map", Header(0, 1, 24, 4, 4, 8, 0, 2), nv::Status::NotRecognised},
       {"colour-mapped with an empty map", Header(1, 1, 24, 4, 4, 8, 0, 0), nv::Status::BadHeader},
-      {"map entries of 8 bits", Header(1, 1, 8, 4, 4, 8, 0, 2), nv::Status::NotRecognised},
+      {"map entries of 12 bits", Header(1, 1, 12, 4, 4, 8, 0, 2), nv::Status::NotRecognised},
       {"index of 24 bits", Header(1, 1, 24, 4, 4, 24, 0, 2), nv::Status::NotRecognised},
       {"true colour of 8 bits", Header(0, 2, 0, 4, 4, 8, 0), nv::Status::NotRecognised},
       {"true colour of 1 bit", Header(0, 10, 0, 4, 4, 1, 0), nv::Status::NotRecognised},
