@@ -169,7 +169,8 @@ inline Picture ExpectedBgr(const Picture& reference, bool zeroAlphaIsOpaque) {
 // `significantBits` < 8 compares only the top bits of each sample: decoders
 // widen 5-bit colours to 8 bits in different ways (repeating the top bits,
 // rounding, truncating), and all of them keep the 5 bits themselves.
-inline std::string Difference(const Picture& got, const Picture& want, int significantBits = 8) {
+// `tolerance` accepts samples that far apart (for files a tool had to round).
+inline std::string Difference(const Picture& got, const Picture& want, int significantBits = 8, int tolerance = 0) {
   if (got.width != want.width || got.height != want.height) {
     std::ostringstream s;
     s << "size " << got.width << "x" << got.height << ", expected " << want.width << "x" << want.height;
@@ -187,7 +188,8 @@ inline std::string Difference(const Picture& got, const Picture& want, int signi
       for (int c = 0; c < 3; ++c) {
         scaled[c] = want.maxValue == 255 ? g[c] : (g[c] * want.maxValue + 127) / 255;
         const int drop = 8 - significantBits;
-        same = same && (scaled[c] >> drop) == (w[c] >> drop);
+        const int delta = (scaled[c] >> drop) - (w[c] >> drop);
+        same = same && delta <= tolerance && -delta <= tolerance;
       }
       if (same) continue;
       ++differing;
