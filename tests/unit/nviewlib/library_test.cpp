@@ -17,112 +17,30 @@
 #include "codecs/JpegWriter.h"
 #include "jpeg_inspect.h"
 #include "nviewlib_test_folder.h"
+#include "picture_fixtures.h"
 
 namespace {
 
+using nvtest::Bgr;
+using nvtest::Bmp;
+using nvtest::BmpRle8;
 using nvtest::Bytes;
 using nvtest::Entries;
+using nvtest::Expected;
+using nvtest::Gif1x1;
 using nvtest::Inspect;
+using nvtest::kBlue;
+using nvtest::kRed;
+using nvtest::Pcx;
 using nvtest::ReadText;
 using nvtest::ScratchFolder;
+using nvtest::Tga;
 using nvtest::WriteText;
 namespace fs = std::filesystem;
 
 void WriteBytes(const fs::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void Put16(Bytes& b, std::size_t at, unsigned v) {
-  b[at] = static_cast<std::uint8_t>(v);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
-  Put16(b, at, v & 0xFFFF);
-  Put16(b, at + 2, v >> 16);
-}
-
-struct Bgr {
-  std::uint8_t b, g, r;
-  bool operator==(const Bgr&) const = default;
-};
-
-// Top-left pixel red, every other pixel blue, in each format's own layout.
-constexpr Bgr kRed{0, 0, 255};
-constexpr Bgr kBlue{255, 0, 0};
-Bgr Expected(int x, int y) { return x == 0 && y == 0 ? kRed : kBlue; }
-
-// A 24-bit bottom-up Windows bitmap file.
-Bytes Bmp(int width, int height) {
-  const int stride = (width * 3 + 3) & ~3;
-  Bytes file(54 + static_cast<std::size_t>(stride) * height, 0);
-  file[0] = 'B';
-  file[1] = 'M';
-  Put32(file, 2, static_cast<std::uint32_t>(file.size()));
-  Put32(file, 10, 54);
-  Put32(file, 14, 40);
-  Put32(file, 18, static_cast<std::uint32_t>(width));
-  Put32(file, 22, static_cast<std::uint32_t>(height));
-  Put16(file, 26, 1);
-  Put16(file, 28, 24);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const Bgr c = Expected(x, y);
-      std::uint8_t* p = &file[54 + static_cast<std::size_t>(height - 1 - y) * stride + x * 3];
-      p[0] = c.b;
-      p[1] = c.g;
-      p[2] = c.r;
-    }
-  return file;
-}
-
-// An uncompressed true-colour TGA (type 2), bottom-left origin.
-Bytes Tga(int width, int height) {
-  Bytes file(18, 0);
-  file[2] = 2;
-  Put16(file, 12, static_cast<unsigned>(width));
-  Put16(file, 14, static_cast<unsigned>(height));
-  file[16] = 24;
-  for (int y = height - 1; y >= 0; --y)
-    for (int x = 0; x < width; ++x) {
-      const Bgr c = Expected(x, y);
-      file.insert(file.end(), {c.b, c.g, c.r});
-    }
-  return file;
-}
-
-// An 8-bit PCX with its 256-colour palette at the end: index 0 red, 1 blue.
-Bytes Pcx(int width, int height) {
-  const int bytes_per_line = (width + 1) & ~1;
-  Bytes file(128, 0);
-  file[0] = 0x0A;
-  file[1] = 5;
-  file[2] = 1;
-  file[3] = 8;
-  Put16(file, 8, static_cast<unsigned>(width - 1));
-  Put16(file, 10, static_cast<unsigned>(height - 1));
-  Put16(file, 12, 72);
-  Put16(file, 14, 72);
-  file[65] = 1;
-  Put16(file, 66, static_cast<unsigned>(bytes_per_line));
-  Put16(file, 68, 1);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < bytes_per_line; ++x) file.push_back(Expected(x, y) == kRed ? 0 : 1);  // literals below 0xC0
-  file.push_back(0x0C);
-  Bytes palette(768, 0);
-  palette[0] = 255;  // index 0: red
-  palette[5] = 255;  // index 1: blue
-  file.insert(file.end(), palette.begin(), palette.end());
-  return file;
-}
-
-// A 1x1 GIF whose one pixel is colour 0 of its global table: red.
-Bytes Gif1x1() {
-  return {'G',  'I', 'F',  '8',  '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,  // screen 1x1, a global table of 2
-          0xFF, 0,   0,    0,    0,   0,                            // red, black
-          0x2C, 0,   0,    0,    0,   1,   0, 1, 0, 0,              // image 1x1 at 0,0
-          2,    2,   0x44, 0x01, 0,                                 // LZW: clear, 0, end
-          0x3B};
 }
 
 Bytes Jpeg(int width, int height, const nv::JpegMarkers* markers = nullptr) {
@@ -181,9 +99,9 @@ TEST_F(LibraryTest, ChoosesTheDecoderByContentNotByName) {
     nv::PictureFormat format;
     int width, height;
   } cases[] = {
-      {"BMP", Bmp(5, 3), nv::PictureFormat::Bmp, 5, 3},      {"TGA", Tga(4, 3), nv::PictureFormat::Tga, 4, 3},
-      {"PCX", Pcx(3, 2), nv::PictureFormat::Pcx, 3, 2},      {"GIF", Gif1x1(), nv::PictureFormat::Gif, 1, 1},
-      {"JPEG", Jpeg(16, 8), nv::PictureFormat::Jpeg, 16, 8},
+      {"BMP", Bmp(5, 3), nv::PictureFormat::Bmp, 5, 3}, {"RLE", BmpRle8(6, 4), nv::PictureFormat::Bmp, 6, 4},
+      {"TGA", Tga(4, 3), nv::PictureFormat::Tga, 4, 3}, {"PCX", Pcx(3, 2), nv::PictureFormat::Pcx, 3, 2},
+      {"GIF", Gif1x1(), nv::PictureFormat::Gif, 1, 1},  {"JPEG", Jpeg(16, 8), nv::PictureFormat::Jpeg, 16, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
