@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "picture_fixtures.h"
 #include "win32/NViewLib.h"
 
 namespace {
@@ -347,6 +348,52 @@ TEST_F(NViewLibExports, EachLoadReleasesThePreviousBitmap) {
   FreeLibrary(library_);
   library_ = nullptr;
   EXPECT_EQ(GetObjectType(previous), 0u) << "unloading the library releases the current bitmap";
+}
+
+// Every kind of picture, under each of its names, loads through the exports
+// with its size and its pixels where they belong, and saves as a JPEG that
+// loads back at the same size.
+TEST_F(NViewLibExports, EveryKindLoadsAndSaves) {
+  const struct {
+    const wchar_t* name;
+    nvtest::Bytes bytes;
+    int width, height;
+  } cases[] = {
+      {L"a.bmp", nvtest::Bmp(5, 3), 5, 3}, {L"a.dib", nvtest::Bmp(3, 6), 3, 6}, {L"a.rle", nvtest::BmpRle8(7, 2), 7, 2},
+      {L"a.gif", nvtest::Gif1x1(), 1, 1},  {L"a.tga", nvtest::Tga(4, 4), 4, 4}, {L"a.pcx", nvtest::Pcx(5, 2), 5, 2},
+  };
+  for (const auto& c : cases) {
+    const std::wstring path = In(c.name);
+    ASSERT_TRUE(WriteAll(path, c.bytes.data(), c.bytes.size()));
+    const std::int32_t handle = Load(path);
+    ASSERT_NE(handle, 0) << Ansi(path);
+    EXPECT_EQ(width_(), c.width) << Ansi(path);
+    EXPECT_EQ(height_(), c.height) << Ansi(path);
+    const std::vector<COLORREF> pixels =
+        PixelsThroughDc(reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(handle)), c.width, c.height);
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(c.width * c.height));
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const nvtest::Bgr want = nvtest::Expected(x, y);
+        EXPECT_EQ(pixels[y * c.width + x], RGB(want.r, want.g, want.b)) << Ansi(path) << " at " << x << "," << y;
+      }
+
+    const std::wstring jpeg = path + L".jpg";
+    ASSERT_NE(Save(90, jpeg), 0) << Ansi(path);
+    ASSERT_NE(Load(jpeg), 0) << "the JPEG of " << Ansi(path);
+    EXPECT_EQ(width_(), c.width);
+    EXPECT_EQ(height_(), c.height);
+  }
+}
+
+TEST_F(NViewLibExports, JpegLoadsAndResavesAtTheSameSize) {
+  ASSERT_NE(Load(WritePattern(L"pattern.bmp", 30, 20)), 0);
+  ASSERT_NE(Save(75, In(L"first.jpg")), 0);
+  ASSERT_NE(Load(In(L"first.jpg")), 0);
+  ASSERT_NE(Save(60, In(L"second.jpg")), 0);
+  ASSERT_NE(Load(In(L"second.jpg")), 0);
+  EXPECT_EQ(width_(), 30);
+  EXPECT_EQ(height_(), 20);
 }
 
 }  // namespace
