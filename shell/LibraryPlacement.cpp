@@ -33,6 +33,9 @@ PlacementResult PlaceLibrary(rt::Environment& environment, rt::FileService& file
     return PlacementResult::AlreadyThere;
   }
   files.Delete(target);  // the empty file the probe made or found
+  // Without a library beside the program a move would fail unseen, and the
+  // first conversion would be the first to tell.
+  if (files.Length(beside).value_or(0) == 0) return PlacementResult::NoLibraryBeside;
   // The command interpreter is named by its full path, so that no "cmd" of
   // the current folder or the search path is started.
   const std::wstring command =

@@ -6,7 +6,7 @@
 
 namespace shell {
 
-enum class PlacementResult { Started, AlreadyThere, SameFile, SystemFolderUnwritable, NotStarted };
+enum class PlacementResult { Started, AlreadyThere, SameFile, NoLibraryBeside, SystemFolderUnwritable, NotStarted };
 
 // Places the NViewLib.dll that stands beside the program in the system
 // folder: moves it there with a hidden command that is not waited for, or,

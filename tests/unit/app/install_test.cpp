@@ -183,6 +183,16 @@ struct RefusalCase {
   bool canStart;
 };
 
+TEST_F(Install, NoLibraryBesideTheProgramIsSaidAndNothingMoved) {
+  files = {};
+  EXPECT_FALSE(PressInstall());
+  EXPECT_TRUE(environment.started.empty());
+  EXPECT_EQ(files.files.count(kSystemLibrary), 0u);  // the probe's empty file is gone again
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_NE(messages.shown[0].text.find(L"NViewLib.dll was not found"), std::wstring::npos);
+  EXPECT_TRUE(registry.HasKey("HKCR\\Directory\\shell\\Batch Convert to jpeg\\command"));
+}
+
 TEST_F(Install, WhatCannotBeWrittenAsksForAdministrator) {
   const RefusalCase cases[] = {
       {"verbs refused", true, false, true},
