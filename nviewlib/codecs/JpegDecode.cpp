@@ -12,8 +12,10 @@
 //   progressive one), as djpeg and browsers show it. A file that ends before
 //   its first scan is refused as truncated.
 // - CMYK and YCCK are decoded to CMYK and turned into RGB without a colour
-//   profile: R = (255 - C) * (255 - K) / 255 and so on. Files with an Adobe
-//   APP14 marker (Photoshop's) store inverted values, so there R = C * K / 255.
+//   profile, R = C * K / 255 and so on, on the stored values, which CMYK JPEG
+//   writers (Adobe's first) store inverted. That holds with or without an
+//   Adobe APP14 marker, as djpeg, Pillow and ImageMagick read them: a damaged
+//   marker must not turn a picture into its negative.
 // - Progressive files are capped at kMaxScans scans and libjpeg's own memory
 //   (the coefficient buffer of a multi-scan file) at kMaxCodecMemory: a small
 //   file can otherwise ask for minutes of work or gigabytes of memory.
@@ -52,8 +54,14 @@ struct JpegSession {
 
 JpegSession& SessionOf(j_common_ptr cinfo) { return *static_cast<JpegSession*>(cinfo->client_data); }
 
-Status StatusOfJpegError(int code, bool sawEndOfData) {
-  switch (code) {
+constexpr int kJpegLsFrame = 0xF7;  // SOF55: JPEG-LS, another standard
+
+Status StatusOfJpegError(const jpeg_decompress_struct& cinfo, bool sawEndOfData) {
+  // Once libjpeg has run out of data and made up an end marker, whatever
+  // fails next (no image, a frame header cut short, ...) fails for that.
+  if (sawEndOfData) return Status::Truncated;
+  const jpeg_error_mgr& err = *cinfo.err;
+  switch (err.msg_code) {
     case JERR_NO_SOI:
       return Status::NotRecognised;
     case JERR_INPUT_EMPTY:
@@ -68,15 +76,21 @@ Status StatusOfJpegError(int code, bool sawEndOfData) {
     case JERR_ARITH_NOTIMPL:
     case JERR_BAD_PRECISION:    // 12-bit samples
     case JERR_SOF_UNSUPPORTED:  // lossless, hierarchical
-    case JERR_EMPTY_IMAGE:      // height 0 with a DNL marker
     case JERR_NOT_COMPILED:
     case JERR_NOTIMPL:
     case JERR_CONVERSION_NOTIMPL:
       return Status::Unsupported;
+    case JERR_EMPTY_IMAGE:  // height 0 alone means a DNL marker gives it later
+      return cinfo.image_height == 0 && cinfo.image_width > 0 && cinfo.num_components > 0 ? Status::Unsupported
+                                                                                          : Status::BadHeader;
+    case JERR_BAD_SAMPLING:
+    case JERR_BAD_COMPONENT_ID:
+    case JERR_COMPONENT_COUNT:
+      return Status::BadHeader;
+    case JERR_UNKNOWN_MARKER:
+      return err.msg_parm.i[0] == kJpegLsFrame ? Status::Unsupported : Status::BadData;
     default:
-      // Most errors met after libjpeg has made up an end marker are the
-      // consequence of the missing data (no image, SOF without SOS, ...).
-      return sawEndOfData ? Status::Truncated : Status::BadData;
+      return Status::BadData;
   }
 }
 
@@ -87,7 +101,7 @@ Status StatusOfJpegError(int code, bool sawEndOfData) {
 
 void OnError(j_common_ptr cinfo) {
   JpegSession& session = SessionOf(cinfo);
-  Escape(session, StatusOfJpegError(cinfo->err->msg_code, session.sawEndOfData));
+  Escape(session, StatusOfJpegError(session.cinfo, session.sawEndOfData));
 }
 
 void OnMessage(j_common_ptr cinfo, int level) {
@@ -130,10 +144,10 @@ void ReadBgrRows(j_decompress_ptr cinfo, Canvas& canvas) {
   }
 }
 
-inline std::uint8_t Multiply(unsigned a, unsigned b) { return static_cast<std::uint8_t>((a * b + 127u) / 255u); }
+// a * b / 255, rounded half up (as djpeg converts CMYK).
+inline std::uint8_t Multiply(unsigned a, unsigned b) { return static_cast<std::uint8_t>((2u * a * b + 255u) / 510u); }
 
 void ReadCmykRows(j_decompress_ptr cinfo, Canvas& canvas) {
-  const bool inverted = cinfo->saw_Adobe_marker;
   const JDIMENSION width = cinfo->output_width;
   // In libjpeg's pool: freed with the decompressor, also after an error jump.
   JSAMPARRAY scratch = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, width * 4, 1);
@@ -143,16 +157,10 @@ void ReadCmykRows(j_decompress_ptr cinfo, Canvas& canvas) {
     const JSAMPLE* in = scratch[0];
     std::uint8_t* out = canvas.Row(y);
     for (JDIMENSION x = 0; x < width; ++x, in += 4, out += 3) {
-      unsigned c = in[0], m = in[1], ye = in[2], k = in[3];
-      if (!inverted) {
-        c = 255u - c;
-        m = 255u - m;
-        ye = 255u - ye;
-        k = 255u - k;
-      }
-      out[0] = Multiply(ye, k);
-      out[1] = Multiply(m, k);
-      out[2] = Multiply(c, k);
+      const unsigned k = in[3];
+      out[0] = Multiply(in[2], k);
+      out[1] = Multiply(in[1], k);
+      out[2] = Multiply(in[0], k);
     }
   }
 }
@@ -221,7 +229,9 @@ bool SniffJpeg(std::span<const std::uint8_t> data) {
 
 Status DecodeJpeg(std::span<const std::uint8_t> data, Canvas& canvas, JpegMarkers* markers) {
   if (markers != nullptr) markers->Clear();
-  if (!SniffJpeg(data)) return Status::NotRecognised;
+  // Only the start-of-image marker is required here: libjpeg, like djpeg,
+  // skips junk between it and the first segment.
+  if (data.size() < 2 || data[0] != 0xFF || data[1] != 0xD8) return Status::NotRecognised;
 
   JpegSession session{};
   session.cinfo.err = jpeg_std_error(&session.errors);

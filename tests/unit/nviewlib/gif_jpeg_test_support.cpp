@@ -143,7 +143,7 @@ std::string Quote(const fs::path& path) {
 }
 
 int RunShell(const std::string& command) {
-  const int status = std::system((command + " >/dev/null 2>&1").c_str());
+  const int status = std::system(("{ " + command + "; } >/dev/null 2>&1").c_str());
   if (status == -1 || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }
@@ -173,6 +173,8 @@ bool PillowOverWhite(const std::vector<std::pair<fs::path, fs::path>>& jobs) {
             "def over_white(src, dst):\n"
             "    im = Image.open(src)\n"
             "    im.seek(0)\n"
+            "    if im.mode in ('I', 'I;16', 'I;16B'):\n"  // 16-bit grey PNG references
+            "        im = im.point(lambda v: v * (1 / 257)).convert('L')\n"
             "    rgba = im.convert('RGBA')\n"
             "    white = Image.new('RGBA', rgba.size, (255, 255, 255, 255))\n"
             "    Image.alpha_composite(white, rgba).convert('RGB').save(dst, 'PPM')\n";
