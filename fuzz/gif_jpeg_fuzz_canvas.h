@@ -1,0 +1,49 @@
+#pragma once
+
+// The canvas the GIF and JPEG fuzz targets decode into: it refuses pictures
+// past a few megapixels so that a run stays within memory and time, gives
+// every row its own exact-size block so that ASan sees a write past a row's
+// last pixel, and stops the run when the decoder breaks the Canvas contract.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "codecs/Canvas.h"
+
+namespace fuzz {
+
+inline constexpr std::int64_t kGifJpegFuzzMaxPixels = 4'000'000;
+
+class ExactRowCanvas final : public nv::Canvas {
+ public:
+  nv::Status Allocate(int width, int height) override {
+    if (++allocations_ > 1) __builtin_trap();  // a decoder allocates once
+    if (const nv::Status s = nv::CheckDimensions(width, height); s != nv::Status::Ok) return s;
+    if (std::int64_t{width} * height > kGifJpegFuzzMaxPixels) return nv::Status::TooLarge;
+    width_ = width;
+    rows_.resize(static_cast<std::size_t>(height));
+    for (auto& row : rows_) {
+      row = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(width) * 3);
+      std::fill_n(row.get(), static_cast<std::size_t>(width) * 3, std::uint8_t{0xFF});
+    }
+    return nv::Status::Ok;
+  }
+  int Width() const override { return width_; }
+  int Height() const override { return static_cast<int>(rows_.size()); }
+  std::size_t Stride() const override { return nv::BgrStride(width_); }
+  std::uint8_t* Row(int y) override {
+    if (y < 0 || static_cast<std::size_t>(y) >= rows_.size()) __builtin_trap();
+    return rows_[static_cast<std::size_t>(y)].get();
+  }
+  bool Allocated() const { return !rows_.empty(); }
+
+ private:
+  int allocations_ = 0;
+  int width_ = 0;
+  std::vector<std::unique_ptr<std::uint8_t[]>> rows_;
+};
+
+}  // namespace fuzz

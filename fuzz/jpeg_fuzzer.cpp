@@ -1,0 +1,29 @@
+// libFuzzer target for the JPEG decoder, metadata included. Any bytes go in;
+// the decode must end with a status (libjpeg's errors come back, they never
+// end the process), never outside the data or the canvas rows. Run with file
+// arguments, it replays them (the regression files).
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "codecs/Decoder.h"
+#include "codecs/JpegMarkers.h"
+#include "gif_jpeg_fuzz_canvas.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> bytes(data, size);
+  fuzz::ExactRowCanvas canvas;
+  nv::JpegMarkers markers;
+  const nv::Status status = nv::DecodeJpeg(bytes, canvas, &markers);
+  if (status == nv::Status::Ok && !canvas.Allocated()) __builtin_trap();
+  // A failed decode hands back no metadata, and what it hands back is what it claims.
+  if (status != nv::Status::Ok && !markers.Empty()) __builtin_trap();
+  for (const auto& segment : markers.exif) {
+    if (segment.size() < 6 || segment[0] != 'E') __builtin_trap();
+  }
+  for (const auto& segment : markers.icc) {
+    if (segment.size() < 12 || segment[0] != 'I') __builtin_trap();
+  }
+  return 0;
+}
