@@ -1,5 +1,5 @@
 // libFuzzer target for the BMP decoder. Any bytes go in; the canvas refuses
-// pictures past a few megapixels so that a run stays within memory, gives
+// pictures past a megapixel so that a run stays within memory, gives
 // every row its own exact-size block so that ASan sees a write past a row's
 // last pixel, and checks the decoder's side of the Canvas contract.
 // Run with file arguments, it replays them (the regression files).
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::int64_t kFuzzMaxPixels = 4'000'000;
+constexpr std::int64_t kFuzzMaxPixels = 1'000'000;
 
 class CappedCanvas final : public nv::Canvas {
  public:

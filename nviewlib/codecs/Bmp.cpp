@@ -1,5 +1,14 @@
 // Windows and OS/2 bitmaps: "BM" files, the first bitmap of an OS/2 "BA"
 // array, and bare info headers (.dib). The content decides, not the name.
+//
+// How the decoder settles what the format leaves open:
+// - a palette index the palette does not cover shows black;
+// - pixels a run-length stream skips stay white (transparent over white);
+// - alpha (bitfields with an alpha mask) is composited over white, unless the
+//   alpha channel is zero everywhere, which means opaque; uncompressed 16 and
+//   32-bit pixels have no alpha;
+// - channels of any width are scaled to 8 bits with rounding;
+// - colour profiles, resolution and the size fields are ignored.
 
 #include "BmpHeader.h"
 #include "BmpPixels.h"
