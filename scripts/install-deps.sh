@@ -12,6 +12,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libturbojpeg0-dev libgif-dev libjpeg-turbo-progs
   imagemagick python3-pil netpbm
   dpkg-dev zip unzip
+  hyperfine time
 )
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
