@@ -12,12 +12,14 @@ namespace {
 bool IsBitsPerPixel(int bits) { return bits == 1 || bits == 2 || bits == 4 || bits == 8; }
 
 // Indexed pictures may be packed (several bits in one plane), planar (one
-// bit in each of several planes) or both; 8 bits a plane means one index
-// plane, or three or four colour planes (RGB, RGBA).
+// bit in each of several planes) or both, with up to 4 bits an index (the
+// header's 16 colours) or 8 (the closing 256-colour palette); 8 bits a plane
+// means one index plane, or three or four colour planes (RGB, RGBA).
 bool IsDecodedLayout(int bits, int planes) {
   if (planes < 1 || planes > 4) return false;
   if (bits == 8) return planes != 2;
-  return bits * planes <= 8;
+  const int indexBits = bits * planes;
+  return indexBits <= 4 || indexBits == 8;
 }
 
 }  // namespace

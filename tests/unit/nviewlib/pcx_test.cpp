@@ -371,6 +371,8 @@ TEST(PcxDecode, ImpossibleOrUnsupportedHeadersAreRefused) {
       {"five planes", with([](Pcx& p) { p.planes = 5; }), nv::Status::Unsupported},
       {"8 bits x 2 planes", with([](Pcx& p) { p.planes = 2; }), nv::Status::Unsupported},
       {"4 bits x 4 planes", with([](Pcx& p) { p.bits = 4, p.planes = 4; }), nv::Status::Unsupported},
+      // 6-bit indexes: more colours than the header holds, and no palette for them.
+      {"2 bits x 3 planes", with([](Pcx& p) { p.bits = 2, p.planes = 3; }), nv::Status::Unsupported},
       {"not a PCX", with([](Pcx& p) { p.version = 9; }), nv::Status::NotRecognised},
       {"wider than 32767", with([](Pcx& p) { p.Size(40000, 1), p.bytesPerLine = 40000; }), nv::Status::TooLarge},
   };
