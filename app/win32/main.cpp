@@ -1,0 +1,37 @@
+// The program's entry point: the platform's services, the window Form1 and
+// its view; then the load event, and the message loop while the window lives.
+#include <windows.h>
+
+#include "app/Form1.h"
+#include "app/win32/resource.h"
+#include "runtime/win32/EnvironmentWin.h"
+#include "runtime/win32/FileServiceWin.h"
+#include "runtime/win32/FolderListerWin.h"
+#include "runtime/win32/FormView.h"
+#include "runtime/win32/GdiWin.h"
+#include "runtime/win32/ImageLibraryWin.h"
+#include "runtime/win32/MessageBoxWin.h"
+#include "runtime/win32/RegistryWin.h"
+
+int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int /*show*/) {
+  rt::win32::RegistryWin registry;
+  rt::win32::FileServiceWin files;
+  rt::win32::ImageLibraryWin library;
+  rt::win32::GdiWin gdi;
+  rt::win32::EnvironmentWin environment;
+  rt::win32::FolderListerWin folders;
+  // The view outlives the form, whose controls it shows.
+  rt::win32::FormView view(environment, IDI_DODOZUZADO);
+  rt::win32::MessageBoxWin messages([&view] { return view.Window(); });
+
+  app::Form1 form(app::Services{registry, messages, files, library, gdi, environment, view, folders});
+  if (!view.Create(form.form, form.Controls(), form.TabOrder(), [&form] { form.Unload(); })) {
+    MessageBoxW(nullptr, L"The window cannot be created.", L"DODOzuzado", MB_OK | MB_ICONERROR);
+    return 1;
+  }
+  // Start-up may convert and end the program without ever showing the window.
+  rt::win32::RunProgramCode(nullptr, [&form] { form.Form_Load(); });
+  if (view.Window() == nullptr) return 0;
+  view.Show();
+  return view.RunMessageLoop();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/Platform.h"
+
+namespace rt::win32 {
+
+// NViewLib.dll bound by name at the first call. It is looked for only by
+// full path, in the program's own folder and then in the system folder:
+// never in the current folder or along the search path, where a picture
+// folder could hold a planted copy. A library that is not found is looked
+// for again at the next call, so that one placed by the install command
+// is taken up.
+class ImageLibraryWin final : public ImageLibrary {
+ public:
+  ImageLibraryWin();
+  // The full paths to try, in order.
+  explicit ImageLibraryWin(std::vector<std::wstring> candidates);
+  ~ImageLibraryWin() override;
+  ImageLibraryWin(const ImageLibraryWin&) = delete;
+  ImageLibraryWin& operator=(const ImageLibraryWin&) = delete;
+
+  std::optional<std::int32_t> NViewLibLoad(const std::wstring& path, std::int16_t showProgress) override;
+  std::optional<std::int16_t> GetWidth() override;
+  std::optional<std::int16_t> GetHeight() override;
+  std::optional<std::int16_t> NViewLibSaveAsJPG(std::int16_t quality, const std::wstring& path) override;
+
+  // The library's folder-qualified path once bound, else "".
+  std::wstring BoundPath() const { return boundPath_; }
+
+ private:
+  // The export `name`, binding the library first; nullptr when either is missing.
+  FARPROC Function(const char* name);
+  std::vector<std::wstring> candidates_;
+  HMODULE module_ = nullptr;
+  std::wstring boundPath_;
+};
+
+// The default places of the library: beside the program, then the system folder.
+std::vector<std::wstring> ImageLibraryCandidates();
+
+}  // namespace rt::win32

@@ -1,0 +1,40 @@
+// A stand-in for NViewLib.dll with the four exports, which remembers what
+// it was called with so that the binding's conversions can be checked.
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+char lastPath[1024];
+std::int16_t lastQuality;
+
+void Remember(const char* path) {
+  std::strncpy(lastPath, path, sizeof lastPath - 1);
+  lastPath[sizeof lastPath - 1] = '\0';
+}
+
+}  // namespace
+
+extern "C" {
+
+__declspec(dllexport) std::int32_t __stdcall NViewLibLoad(const char* path, std::int16_t showProgress) {
+  Remember(path);
+  return 0x4000 + showProgress;
+}
+
+__declspec(dllexport) std::int16_t __stdcall GetWidth() { return 321; }
+
+#ifndef FAKE_WITHOUT_GET_HEIGHT
+__declspec(dllexport) std::int16_t __stdcall GetHeight() { return -7; }
+#endif
+
+// Quality 13 stands for a write that fails.
+__declspec(dllexport) std::int16_t __stdcall NViewLibSaveAsJPG(std::int16_t quality, const char* path) {
+  Remember(path);
+  lastQuality = quality;
+  return quality == 13 ? 0 : 1;
+}
+
+__declspec(dllexport) const char* __stdcall FakeLastPath() { return lastPath; }
+__declspec(dllexport) std::int16_t __stdcall FakeLastQuality() { return lastQuality; }
+}
