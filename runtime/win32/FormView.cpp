@@ -110,6 +110,7 @@ bool FormView::Create(Form& form, const std::vector<Control*>& controls, std::ve
                       std::function<void()> onClose) {
   if (window_ != nullptr) return false;
   form_ = &form;
+  controls_ = controls;
   tabOrder_ = std::move(tabOrder);
   onClose_ = std::move(onClose);
   twipsPerPixelX_ = environment_.TwipsPerPixelX();
@@ -506,6 +507,27 @@ void FormView::MoveFocusFrom(int index, bool backwards) {
   }
 }
 
+void FormView::SelectNextOption(const Control& from, bool backwards) {
+  std::vector<OptionButton*> group;
+  int index = -1;
+  for (Control* control : controls_) {
+    if (control == nullptr || control->Kind() != ControlKind::OptionButton || control->Container() != from.Container())
+      continue;
+    if (control == &from) index = static_cast<int>(group.size());
+    group.push_back(static_cast<OptionButton*>(control));
+  }
+  const int count = static_cast<int>(group.size());
+  for (int step = 1; step < count; ++step) {
+    OptionButton* next =
+        group[static_cast<std::size_t>(((index + (backwards ? -step : step)) % count + count) % count)];
+    const HWND target = WindowOf(*next);
+    if (target == nullptr || !IsWindowVisible(target) || !IsWindowEnabled(target)) continue;
+    SetFocus(target);
+    RunProgramCode(window_, [next] { next->UserSelect(); });
+    return;
+  }
+}
+
 void FormView::KeepFocusUsable(HWND changed, bool hadFocus) {
   if (!hadFocus || window_ == nullptr) return;
   const Control* control = ControlOf(changed);
@@ -524,6 +546,14 @@ bool FormView::PreTranslate(MSG& message) {
       GetKeyState(VK_MENU) >= 0) {
     MoveFocus(GetKeyState(VK_SHIFT) < 0);
     return true;
+  }
+  if (message.message == WM_KEYDOWN && (message.wParam == VK_UP || message.wParam == VK_DOWN ||
+                                        message.wParam == VK_LEFT || message.wParam == VK_RIGHT)) {
+    const Control* focused = ControlOf(GetFocus());
+    if (focused != nullptr && focused->Kind() == ControlKind::OptionButton) {
+      SelectNextOption(*focused, message.wParam == VK_UP || message.wParam == VK_LEFT);
+      return true;
+    }
   }
   return IsDialogMessageW(window_, &message) != FALSE;
 }

@@ -50,8 +50,9 @@ class FormView final : public ControlView, public WindowHost {
   HWND WindowOf(const Control& control) const;
 
   // Keyboard handling of the message loop for one message: Tab and
-  // Shift+Tab go along the focus order, the dialog keys (arrows among
-  // option buttons, Enter on a button) as in a dialog. True when handled.
+  // Shift+Tab go along the focus order, the arrow keys select the next
+  // option button of a group, the other dialog keys (Enter on a button,
+  // Space) work as in a dialog. True when handled.
   bool PreTranslate(MSG& message);
   // Moves the focus to the next (or previous) control of the focus order
   // that can take it: shown, enabled, and of a group of option buttons
@@ -94,6 +95,8 @@ class FormView final : public ControlView, public WindowHost {
   bool Focusable(const Control& control) const;
   int FocusIndex() const;
   void MoveFocusFrom(int index, bool backwards);
+  // The arrow keys on an option button select the next one of its group.
+  void SelectNextOption(const Control& from, bool backwards);
   // Hiding or disabling the control that has the focus moves it on, so
   // that the keyboard keeps working.
   void KeepFocusUsable(HWND changed, bool hadFocus);
@@ -113,6 +116,7 @@ class FormView final : public ControlView, public WindowHost {
   HFONT font_ = nullptr;
   HICON bigIcon_ = nullptr;
   HICON smallIcon_ = nullptr;
+  std::vector<Control*> controls_;
   std::vector<Control*> tabOrder_;
   std::function<void()> onClose_;
   std::unordered_map<HWND, Control*> controlByWindow_;

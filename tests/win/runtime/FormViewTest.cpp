@@ -411,6 +411,29 @@ TEST_F(FormViewTest, TheFocusGoesAlongTheFocusOrderPassingOverWhatCannotTakeIt) 
   EXPECT_EQ(GetFocus(), W(f_.scroll));
 }
 
+TEST_F(FormViewTest, TheArrowKeysSelectTheNextOptionOfTheGroup) {
+  view_.Show();
+  Pump();
+  SetFocus(W(f_.optionB));
+  MSG up{W(f_.optionB), WM_KEYDOWN, VK_UP, 0, 0, {}};
+  EXPECT_TRUE(view_.PreTranslate(up));
+  EXPECT_EQ(GetFocus(), W(f_.optionA));
+  EXPECT_TRUE(f_.optionA.Value());
+  EXPECT_FALSE(f_.optionB.Value());
+  EXPECT_EQ(f_.optionAClicks, 1);
+  EXPECT_EQ(SendMessageW(W(f_.optionA), BM_GETCHECK, 0, 0), BST_CHECKED);
+
+  MSG down{W(f_.optionA), WM_KEYDOWN, VK_DOWN, 0, 0, {}};
+  EXPECT_TRUE(view_.PreTranslate(down));
+  EXPECT_EQ(GetFocus(), W(f_.optionB));
+  EXPECT_TRUE(f_.optionB.Value());
+
+  f_.optionA.SetEnabled(false);  // a disabled one is passed over: none is left to go to
+  MSG again{W(f_.optionB), WM_KEYDOWN, VK_DOWN, 0, 0, {}};
+  EXPECT_TRUE(view_.PreTranslate(again));
+  EXPECT_TRUE(f_.optionB.Value());
+}
+
 TEST_F(FormViewTest, HidingTheFocusedControlPassesTheFocusOn) {
   view_.Show();
   Pump();
