@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   g++-mingw-w64-i686 mingw-w64-i686-dev nasm
-  wine wine32:i386 xvfb xauth x11-utils xdotool
+  wine wine32:i386 fonts-wine xvfb xauth x11-utils xdotool
   googletest
   clang libclang-rt-14-dev llvm
   libjpeg62-turbo-dev libturbojpeg0-dev libgif-dev libjpeg-turbo-progs
