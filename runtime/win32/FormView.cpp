@@ -12,6 +12,9 @@ namespace rt::win32 {
 
 namespace {
 
+// Height of one line of the 8-point caption font, in twips.
+constexpr double kLineTwips = 195;
+
 const wchar_t kFormClass[] = L"DodoFormWindow";
 const wchar_t kPictureClass[] = L"DodoPictureBox";
 constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which the dialog keys send
@@ -72,11 +75,13 @@ std::wstring Widen(const char* text) {
   ExitProcess(1);
 }
 
-// The font of the controls: the dialog font at 8 points, in the screen's
-// resolution, as the laid-out sizes expect.
+// The font of the controls: Tahoma at 8 points, in the screen's
+// resolution, which every Windows has; wider faces wrap the captions in
+// their laid-out sizes.
 HFONT CreateControlFont(double twipsPerPixelY) {
   LOGFONTW font{};
   GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
+  wcscpy_s(font.lfFaceName, L"Tahoma");
   const int dpi = static_cast<int>(std::lround(1440.0 / twipsPerPixelY));
   font.lfHeight = -MulDiv(8, dpi, 72);
   font.lfWidth = 0;
@@ -197,17 +202,20 @@ HWND FormView::CreateChild(Control& control, HWND parent, bool startsGroup, int 
       break;
     case ControlKind::CheckBox:
       windowClass = L"BUTTON";
-      style = BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP;
+      style = BS_AUTOCHECKBOX | WS_TABSTOP;
+      // Wrap the caption only where the box is laid out taller than a line;
+      // a one-line box keeps its caption on its line.
+      if (control.Height() >= 1.5 * kLineTwips) style |= BS_MULTILINE;
       break;
     case ControlKind::OptionButton:
       // Not an automatic radio button: the control objects decide which
       // one is selected, the view only shows it.
       windowClass = L"BUTTON";
-      style = BS_RADIOBUTTON | BS_MULTILINE | WS_TABSTOP;
+      style = BS_RADIOBUTTON | WS_TABSTOP;
       break;
     case ControlKind::CommandButton:
       windowClass = L"BUTTON";
-      style = BS_PUSHBUTTON | BS_MULTILINE | WS_TABSTOP;
+      style = BS_PUSHBUTTON | WS_TABSTOP;
       break;
     case ControlKind::ScrollBar:
       windowClass = L"SCROLLBAR";
