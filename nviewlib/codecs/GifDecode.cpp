@@ -224,8 +224,6 @@ Status DecodeFirstFrame(std::span<const std::uint8_t> data, Canvas& canvas) {
   const GifImageDesc& frame = gif->Image;
   if (frame.Width <= 0 || frame.Height <= 0) return Status::BadHeader;
   const Placement place = PlaceFrame(gif.get());
-  if (const Status s = canvas.Allocate(place.canvasWidth, place.canvasHeight); s != Status::Ok) return s;
-
   // Decoding stops after the last line that lands on the canvas.
   const std::vector<int> rows = RowsInFileOrder(frame.Height, frame.Interlace);
   std::size_t linesNeeded = 0;
@@ -234,6 +232,7 @@ Status DecodeFirstFrame(std::span<const std::uint8_t> data, Canvas& canvas) {
   }
   // A frame far larger than its screen would cost time for pixels nobody sees.
   if (static_cast<std::int64_t>(linesNeeded) * frame.Width > kMaxPixels) return Status::TooLarge;
+  if (const Status s = canvas.Allocate(place.canvasWidth, place.canvasHeight); s != Status::Ok) return s;
 
   const std::array<Bgr, 256> palette = BuildPalette(frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap);
   std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
