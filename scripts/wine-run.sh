@@ -1,30 +1,32 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine: the cross build's test emulator
-# (CMAKE_CROSSCOMPILING_EMULATOR). Uses its own prefix, made once on first use.
+# (CMAKE_CROSSCOMPILING_EMULATOR). Uses its own prefix, made once on first use
+# by scripts/wine-prefix.sh.
 #   WINEPREFIX  the prefix to use (default: <repo>/build/wineprefix)
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export WINEPREFIX="${WINEPREFIX:-$ROOT/build/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
-# No Mono or Gecko: they cannot be downloaded here and nothing needs them.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
-# The stamp is written only once the prefix is complete: a run that starts
-# while another is still making it waits on the lock.
-READY="$WINEPREFIX/.prefix-ready"
-if [ ! -f "$READY" ]; then
-  mkdir -p "$(dirname "$WINEPREFIX")"
-  # Parallel test runs must not make the same prefix at once.
-  exec 9>"$WINEPREFIX.lock"
-  flock 9
-  if [ ! -f "$READY" ]; then
-    wineboot -i >/dev/null 2>&1
-    wineserver -w
-    touch "$READY"
-  fi
-  flock -u 9
-  exec 9>&-
-fi
+"$ROOT/scripts/wine-prefix.sh"
 
-exec wine "$@"
+# The program's output goes through files, passed on once it has ended: the
+# prefix's own processes (its server, explorer, services), started by this
+# run, inherit its stdout and stderr and keep them open for seconds after the
+# program is gone, and whoever reads them (ctest) would wait that long.
+out="$(mktemp)"
+err="$(mktemp)"
+pass_output() {
+  cat "$out"
+  cat "$err" >&2
+  rm -f "$out" "$err"
+}
+trap 'pass_output; exit 143' TERM
+trap 'pass_output; exit 130' INT
+status=0
+wine "$@" >"$out" 2>"$err" || status=$?
+trap - TERM INT
+pass_output
+exit "$status"

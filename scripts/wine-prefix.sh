@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Makes the project's Wine prefix, once: <repo>/build/wineprefix, or $WINEPREFIX
+# when it is set. Safe to run again and from parallel jobs: the first one makes
+# the prefix while the others wait on its lock, and a finished prefix is left
+# alone. A 64-bit prefix runs our 32-bit programs (Debian's wine32:i386).
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export WINEPREFIX="${WINEPREFIX:-$ROOT/build/wineprefix}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No Mono or Gecko: they cannot be downloaded here and nothing needs them.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+# The stamp is written only once the prefix is complete.
+READY="$WINEPREFIX/.prefix-ready"
+[ -f "$READY" ] && exit 0
+
+mkdir -p "$(dirname "$WINEPREFIX")"
+exec 9>"$WINEPREFIX.lock"
+flock 9
+if [ ! -f "$READY" ]; then
+  log="$(dirname "$WINEPREFIX")/$(basename "$WINEPREFIX").wineboot.log"
+  if ! wineboot -i >"$log" 2>&1; then
+    echo "wine-prefix: wineboot failed for $WINEPREFIX (see $log)" >&2
+    exit 1
+  fi
+  wineserver -w
+  touch "$READY"
+fi

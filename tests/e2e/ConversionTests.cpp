@@ -1,0 +1,139 @@
+// Converting pictures: one file from Explorer's file verb, and a folder's
+// batch.
+#include "ProgramTest.h"
+#include "driver/AsyncClick.h"
+#include "driver/PictureReader.h"
+
+namespace e2e {
+namespace {
+
+using SingleFileTest = ProgramTest;
+
+TEST_F(SingleFileTest, SaveAsJpgWritesTheJpegBesideTheSourceAndEnds) {
+  const QuarterPattern cat{48, 32};
+  std::wstring pictures = NewFolder(L"pictures");
+  std::wstring source = WritePicture(pictures, L"cat.bmp", cat);
+  ASSERT_TRUE(Start(L"/" + source));
+  HWND window = WaitForMainWindow();
+  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
+  HWND save = Control(window, L"Save as JPG");
+  ASSERT_TRUE(save);
+
+  AsyncClick click(save);
+  ASSERT_TRUE(WaitForExitRecordingMessages()) << "the program did not end after \"Save as JPG\"";
+  EXPECT_TRUE(messagesSeen_.empty()) << "unexpected message: " << Narrow(messagesSeen_.front());
+
+  ExpectJpegOf(JoinPath(pictures, L"cat.jpg"), cat);
+  EXPECT_EQ(ListFolder(pictures), (std::vector<std::wstring>{L"cat.bmp", L"cat.jpg"}));
+  EXPECT_FALSE(FileExists(JoinPath(ProgramFolder(), L"~temp.BMP"))) << "the temporary bitmap was left behind";
+  ExpectSettingsWritten(DefaultsWritten());
+}
+
+TEST_F(SingleFileTest, UseThisAsDefaultConvertsAtOnceWithoutAWindow) {
+  StoreSetting("DefaultQuality", "1");
+  StoreSetting("LastQualityUsed", "60");
+  const QuarterPattern cat{40, 24};
+  std::wstring pictures = NewFolder(L"pictures");
+  std::wstring source = WritePicture(pictures, L"cat.tga", cat);
+  ASSERT_TRUE(Start(L"/" + source));
+
+  bool windowSeen = false;
+  bool ended = WaitUntil(
+      [&] {
+        windowSeen = windowSeen || FindMainWindow(child_.Id()) != nullptr;
+        return !child_.Running();
+      },
+      kExitTimeoutMs);
+  ASSERT_TRUE(ended) << "the program did not end by itself";
+  EXPECT_FALSE(windowSeen) << "the window was shown";
+  ExpectJpegOf(JoinPath(pictures, L"cat.jpg"), cat);
+  ExpectSettingsWritten({"1", "60", kAllFormats, "0", "0"});
+}
+
+using BatchTest = ProgramTest;
+
+TEST_F(BatchTest, ConvertConvertsEveryPictureOfAMixedFolder) {
+  std::wstring pictures = NewFolder(L"mixed pictures");
+  const struct {
+    const wchar_t* source;
+    const wchar_t* output;
+    QuarterPattern picture;
+  } made[] = {
+      {L"bitmap.bmp", L"bitmap.jpg", {48, 32}},         {L"targa.tga", L"targa.jpg", {40, 24}},
+      {L"paintbrush.pcx", L"paintbrush.jpg", {32, 48}}, {L"animation.gif", L"animation.jpg", {56, 40}},
+      {L"device.dib", L"device.jpg", {24, 16}},
+  };
+  for (const auto& file : made) WritePicture(pictures, file.source, file.picture);
+  // A photograph from a public test suite, beside the made ones.
+  ASSERT_TRUE(CopyFileTo(TestData("pillow/bmp/hopper.bmp"), JoinPath(pictures, L"photo.bmp")));
+  ASSERT_TRUE(WriteBytes(JoinPath(pictures, L"notes.txt"), {'n', 'o', 't', 'e', 's'}));
+
+  ASSERT_TRUE(Start(L"?" + pictures));
+  HWND window = WaitForMainWindow();
+  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
+  HWND convert = Control(window, L"Convert");
+  ASSERT_TRUE(convert);
+  {
+    AsyncClick click(convert);
+    bool finished = WaitUntil(
+        [&] {
+          if (!OpenMessageBoxes(child_.Id()).empty() || !child_.Running()) return true;
+          return click.Done();
+        },
+        120000);
+    ASSERT_TRUE(finished) << "the batch did not finish";
+    for (const MessageBoxWindow& box : OpenMessageBoxes(child_.Id())) {
+      ADD_FAILURE() << "unexpected message: " << Narrow(box.title) << ": " << Narrow(box.text);
+      PressButton(box, IDCANCEL);
+    }
+    ASSERT_TRUE(child_.Running()) << "the program ended during the batch";
+  }
+  EXPECT_TRUE(IsShown(window)) << "the window closed after the batch";
+  ASSERT_TRUE(CloseAndWait(window));
+
+  for (const auto& file : made) ExpectJpegOf(JoinPath(pictures, file.output), file.picture);
+  {
+    PictureReader reader(BuiltLibrary());
+    std::optional<DecodedPicture> source = reader.Read(JoinPath(pictures, L"photo.bmp"));
+    std::optional<DecodedPicture> jpeg = reader.Read(JoinPath(pictures, L"photo.jpg"));
+    ASSERT_TRUE(source && jpeg) << "photo.bmp or photo.jpg does not decode";
+    ASSERT_EQ(jpeg->width, source->width);
+    ASSERT_EQ(jpeg->height, source->height);
+    const int w = source->width, h = source->height;
+    for (int qy = 0; qy < 2; ++qy) {
+      for (int qx = 0; qx < 2; ++qx) {
+        Rgb expected = source->MeanOf(qx * w / 2, qy * h / 2, (qx + 1) * w / 2, (qy + 1) * h / 2);
+        Rgb got = jpeg->MeanOf(qx * w / 2, qy * h / 2, (qx + 1) * w / 2, (qy + 1) * h / 2);
+        EXPECT_TRUE(CloseTo(got, expected, 8))
+            << "photo quarter " << qx << "," << qy << ": " << Describe(expected) << " became " << Describe(got);
+      }
+    }
+  }
+  EXPECT_EQ(ListFolder(pictures),
+            (std::vector<std::wstring>{L"animation.gif", L"animation.jpg", L"bitmap.bmp", L"bitmap.jpg", L"device.dib",
+                                       L"device.jpg", L"notes.txt", L"paintbrush.jpg", L"paintbrush.pcx", L"photo.bmp",
+                                       L"photo.jpg", L"targa.jpg", L"targa.tga"}));
+  ExpectSettingsWritten(DefaultsWritten());
+}
+
+TEST_F(BatchTest, ChosenFileTypeConvertsOnlyThatType) {
+  StoreSetting("LastBatchType", "*.gif");
+  std::wstring pictures = NewFolder(L"pictures");
+  const QuarterPattern gif{56, 40};
+  WritePicture(pictures, L"a.gif", gif);
+  WritePicture(pictures, L"b.bmp", {48, 32});
+  ASSERT_TRUE(Start(L"?" + pictures));
+  HWND window = WaitForMainWindow();
+  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
+  HWND convert = Control(window, L"Convert");
+  ASSERT_TRUE(convert);
+  ASSERT_TRUE(ClickAndWait(convert, 60000)) << "the batch did not finish";
+  ASSERT_TRUE(CloseAndWait(window));
+
+  ExpectJpegOf(JoinPath(pictures, L"a.jpg"), gif);
+  EXPECT_EQ(ListFolder(pictures), (std::vector<std::wstring>{L"a.gif", L"a.jpg", L"b.bmp"}));
+  ExpectSettingsWritten({"0", "85", "*.gif", "0", "0"});
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,100 @@
+// What the user meets when a conversion cannot be done: a clear message, no
+// crash, and nothing lost.
+#include "ProgramTest.h"
+#include "driver/AsyncClick.h"
+
+namespace e2e {
+namespace {
+
+bool AnyMentions(const std::vector<std::wstring>& messages, const std::wstring& name) {
+  for (const std::wstring& message : messages) {
+    if (message.find(name) != std::wstring::npos) return true;
+  }
+  return false;
+}
+
+std::string Joined(const std::vector<std::wstring>& messages) {
+  std::string all;
+  for (const std::wstring& message : messages) {
+    all += '[';
+    all += Narrow(message);
+    all += "] ";
+  }
+  return all.empty() ? "(none)" : all;
+}
+
+// Exception codes (access violation 0xC0000005 and its kind) are how a crash
+// ends a process.
+bool EndedByCrash(DWORD exitCode) { return exitCode >= 0xC0000000u; }
+
+using MissingLibraryTest = ProgramTest;
+
+TEST_F(MissingLibraryTest, ConversionWithoutTheLibrarySaysSoAndWritesNothing) {
+  // Neither beside the program nor in the system folder (the fixture cleared it).
+  CopyProgram(false);
+  ASSERT_FALSE(FileExists(SystemLibrary()));
+  StoreSetting("DefaultQuality", "1");
+  std::wstring pictures = NewFolder(L"pictures");
+  std::wstring source = WritePicture(pictures, L"cat.bmp", {48, 32});
+  std::optional<std::vector<std::uint8_t>> before = ReadBytes(source);
+  ASSERT_TRUE(Start(L"/" + source));
+
+  // The program may show its window once the message is dismissed; closing
+  // it is what a user would do next.
+  bool ended = WaitUntil(
+      [&] {
+        for (const MessageBoxWindow& box : OpenMessageBoxes(child_.Id())) {
+          messagesSeen_.push_back(box.title + L"\n" + box.text);
+          Dismiss(box);
+        }
+        if (HWND window = FindMainWindow(child_.Id()); window && !messagesSeen_.empty()) {
+          PostMessageW(window, WM_CLOSE, 0, 0);
+        }
+        return !child_.Running();
+      },
+      kExitTimeoutMs);
+  ASSERT_TRUE(ended) << "the program did not end; messages: " << Joined(messagesSeen_);
+  EXPECT_FALSE(EndedByCrash(child_.ExitCode())) << "crashed with exception 0x" << std::hex << child_.ExitCode();
+  EXPECT_TRUE(AnyMentions(messagesSeen_, L"NViewLib.dll"))
+      << "no message names the missing library; messages: " << Joined(messagesSeen_);
+  EXPECT_EQ(ListFolder(pictures), std::vector<std::wstring>{L"cat.bmp"});
+  EXPECT_EQ(ReadBytes(source), before);
+}
+
+using ReadOnlyFolderTest = ProgramTest;
+
+// The folder is made read-only on the Linux side before the test runs (a
+// read-only bind mount, which needs root): the program cannot create the JPEG.
+TEST_F(ReadOnlyFolderTest, SaveIntoAReadOnlyFolderNamesTheFileAndLosesNothing) {
+  std::wstring pictures = FromUnixPath(DODO_E2E_READONLY);
+  if (FolderIsWritable(pictures)) {
+    GTEST_SKIP() << Narrow(pictures) << " is writable: the read-only bind mount was refused (it needs root)";
+  }
+  std::wstring source = JoinPath(pictures, L"cat.bmp");
+  std::optional<std::vector<std::uint8_t>> original = ReadBytes(TestData("pillow/bmp/hopper.bmp"));
+  ASSERT_EQ(ReadBytes(source), original) << "the read-only folder was not prepared";
+
+  ASSERT_TRUE(Start(L"/" + source));
+  HWND window = WaitForMainWindow();
+  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
+  HWND save = Control(window, L"Save as JPG");
+  ASSERT_TRUE(save);
+  {
+    AsyncClick click(save);
+    MessageBoxWindow message = WaitForMessageBox();
+    ASSERT_TRUE(message.window) << "no message when the JPEG cannot be written";
+    messagesSeen_.push_back(message.title + L"\n" + message.text);
+    EXPECT_TRUE(AnyMentions(messagesSeen_, L"cat.jpg"))
+        << "the message does not name cat.jpg: " << Joined(messagesSeen_);
+    Dismiss(message);
+    WaitUntil([&] { return click.Done(); }, kExitTimeoutMs);
+  }
+  if (HWND still = FindMainWindow(child_.Id())) PostMessageW(still, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitForExitRecordingMessages()) << "the program did not end";
+  EXPECT_FALSE(EndedByCrash(child_.ExitCode())) << "crashed with exception 0x" << std::hex << child_.ExitCode();
+  EXPECT_EQ(ListFolder(pictures), std::vector<std::wstring>{L"cat.bmp"});
+  EXPECT_EQ(ReadBytes(source), original) << "the source was changed";
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,95 @@
+// The question before an existing JPEG is replaced, and the box that turns it
+// off.
+#include "ProgramTest.h"
+#include "driver/AsyncClick.h"
+
+namespace e2e {
+namespace {
+
+const std::vector<std::uint8_t> kOlderJpeg = {'a', 'n', ' ', 'o', 'l', 'd', 'e', 'r', ' ', 'c', 'a', 't'};
+
+struct AnswerCase {
+  const char* name;
+  int answer;  // the button pressed in "Output File Exists"
+  // What the folder holds afterwards, besides cat.bmp and cat.jpg.
+  bool catJpgReplaced;
+  bool numberedCopy;  // cat_2.jpg
+};
+
+const AnswerCase kAnswers[] = {
+    {"YesReplaces", IDYES, true, false},
+    {"NoWritesTheFirstFreeNumberedName", IDNO, false, true},
+    {"CancelEndsWithoutWriting", IDCANCEL, false, false},
+};
+
+class OverwriteQuestionTest : public ProgramTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(OverwriteQuestionTest, AnswerDecidesWhatIsWritten) {
+  const AnswerCase& c = GetParam();
+  const QuarterPattern cat{48, 32};
+  std::wstring pictures = NewFolder(L"pictures");
+  std::wstring source = WritePicture(pictures, L"cat.bmp", cat);
+  std::wstring output = JoinPath(pictures, L"cat.jpg");
+  ASSERT_TRUE(WriteBytes(output, kOlderJpeg));
+
+  ASSERT_TRUE(Start(L"/" + source));
+  HWND window = WaitForMainWindow();
+  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
+  HWND save = Control(window, L"Save as JPG");
+  ASSERT_TRUE(save);
+  AsyncClick click(save);
+
+  MessageBoxWindow question = WaitForMessageBox();
+  ASSERT_TRUE(question.window) << "no question before replacing cat.jpg";
+  EXPECT_EQ(Narrow(question.title), Narrow(kOverwriteTitle));
+  EXPECT_EQ(Narrow(question.text), Narrow(kOverwriteText));
+  EXPECT_TRUE(GetDlgItem(question.window, IDYES) && GetDlgItem(question.window, IDNO) &&
+              GetDlgItem(question.window, IDCANCEL))
+      << "the question lacks Yes, No or Cancel";
+  ASSERT_TRUE(PressButton(question, c.answer));
+  ASSERT_TRUE(WaitForExitRecordingMessages()) << "the program did not end after the answer";
+  EXPECT_TRUE(messagesSeen_.empty()) << "unexpected message: " << Narrow(messagesSeen_.front());
+
+  if (c.catJpgReplaced) {
+    ExpectJpegOf(output, cat);
+  } else {
+    EXPECT_EQ(ReadBytes(output), kOlderJpeg) << "cat.jpg was changed";
+  }
+  std::vector<std::wstring> expectedFiles = {L"cat.bmp", L"cat.jpg"};
+  if (c.numberedCopy) {
+    ExpectJpegOf(JoinPath(pictures, L"cat_2.jpg"), cat);
+    expectedFiles.push_back(L"cat_2.jpg");
+  }
+  EXPECT_EQ(ListFolder(pictures), expectedFiles);
+  ExpectSettingsWritten(DefaultsWritten());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, OverwriteQuestionTest, ::testing::ValuesIn(kAnswers),
+                         [](const ::testing::TestParamInfo<AnswerCase>& param) { return param.param.name; });
+
+using DontPromptTest = ProgramTest;
+
+TEST_F(DontPromptTest, TickedBoxReplacesWithoutAQuestion) {
+  StoreSetting("PromptBatchOverwrite", "1");
+  const QuarterPattern cat{48, 32};
+  std::wstring pictures = NewFolder(L"pictures");
+  std::wstring source = WritePicture(pictures, L"cat.bmp", cat);
+  std::wstring output = JoinPath(pictures, L"cat.jpg");
+  ASSERT_TRUE(WriteBytes(output, kOlderJpeg));
+
+  ASSERT_TRUE(Start(L"/" + source));
+  HWND window = WaitForMainWindow();
+  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
+  HWND save = Control(window, L"Save as JPG");
+  ASSERT_TRUE(save);
+  AsyncClick click(save);
+  ASSERT_TRUE(WaitForExitRecordingMessages()) << "the program did not end after \"Save as JPG\"";
+  EXPECT_TRUE(messagesSeen_.empty()) << "a message came: " << Narrow(messagesSeen_.front());
+
+  ExpectJpegOf(output, cat);
+  EXPECT_EQ(ListFolder(pictures), (std::vector<std::wstring>{L"cat.bmp", L"cat.jpg"}));
+  ExpectSettingsWritten({"0", "85", kAllFormats, "0", "1"});
+}
+
+}  // namespace
+}  // namespace e2e
