@@ -223,8 +223,10 @@ struct SessionEnd {
 
 }  // namespace
 
+// The start-of-image marker alone: the decoder skips junk after it, as
+// djpeg does, and no TGA can start so (its second byte is 0 or 1).
 bool SniffJpeg(std::span<const std::uint8_t> data) {
-  return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+  return data.size() >= 2 && data[0] == 0xFF && data[1] == 0xD8;
 }
 
 Status DecodeJpeg(std::span<const std::uint8_t> data, Canvas& canvas, JpegMarkers* markers) {

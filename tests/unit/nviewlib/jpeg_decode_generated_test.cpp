@@ -304,12 +304,14 @@ TEST_F(CjpegFiles, ErrorsComeBackAsStatusesAndLeaveNoMarkers) {
   EXPECT_EQ(DecodeJpegBytes({0x89, 'P', 'N', 'G'}).status, Status::NotRecognised);
 }
 
-TEST(JpegSniff, WantsStartOfImageAndAMarker) {
+// The start-of-image marker is enough: junk after it is skipped in decoding.
+TEST(JpegSniff, WantsStartOfImage) {
   EXPECT_TRUE(SniffJpeg(std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF}));
   EXPECT_TRUE(SniffJpeg(std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF, 0xE0, 0}));
-  EXPECT_FALSE(SniffJpeg(std::vector<std::uint8_t>{0xFF, 0xD8}));
-  EXPECT_FALSE(SniffJpeg(std::vector<std::uint8_t>{0xFF, 0xD8, 0x00}));
+  EXPECT_TRUE(SniffJpeg(std::vector<std::uint8_t>{0xFF, 0xD8, 0x00}));
+  EXPECT_FALSE(SniffJpeg(std::vector<std::uint8_t>{0xFF}));
   EXPECT_FALSE(SniffJpeg(std::vector<std::uint8_t>{0xFF, 0xD9, 0xFF}));
+  EXPECT_FALSE(SniffJpeg(std::vector<std::uint8_t>{0x00, 0xD8, 0xFF}));
 }
 
 // EXIF and ICC written by Pillow (a profile large enough for three chunks),
