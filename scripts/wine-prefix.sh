@@ -13,7 +13,10 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
 # The stamp is written only once the prefix is complete.
 READY="$WINEPREFIX/.prefix-ready"
-[ -f "$READY" ] && exit 0
+FONTS="$WINEPREFIX/drive_c/windows/Fonts"
+WINE_FONTS=/usr/share/wine/fonts
+have_wine_fonts() { [ ! -d "$WINE_FONTS" ] || [ -f "$FONTS/tahoma.ttf" ]; }
+[ -f "$READY" ] && have_wine_fonts && exit 0
 
 mkdir -p "$(dirname "$WINEPREFIX")"
 exec 9>"$WINEPREFIX.lock"
@@ -26,4 +29,11 @@ if [ ! -f "$READY" ]; then
   fi
   wineserver -w
   touch "$READY"
+fi
+# Debian's Wine does not look in its own font folder (fonts-wine): without
+# these copies captions fall back to another face than Windows' Tahoma, and
+# the caption buttons lose their Marlett glyphs.
+if ! have_wine_fonts; then
+  mkdir -p "$FONTS"
+  cp "$WINE_FONTS"/*.ttf "$FONTS/"
 fi

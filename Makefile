@@ -1,0 +1,73 @@
+# DODOzuzado's front door.
+#
+#   make run [ARGS='/path/pic.gif' | ARGS='?/path/folder']   the program under Wine
+#   make test                      every test: native, under Wine, a short fuzz run
+#   make dist                      dist/dodozuzado.exe, dist/NViewLib.dll and the zip
+#   make fuzz [FUZZ_SECONDS=600]   every fuzz target for that long
+#   make bench                     the conversion benchmark
+#
+# Every target first installs what is missing (Debian packages, the Windows
+# builds of libjpeg-turbo and giflib), so a fresh Debian machine works.
+
+SHELL := /bin/bash
+.SHELLFLAGS := -eu -o pipefail -c
+.NOTPARALLEL:
+.DEFAULT_GOAL := test
+
+JOBS := $(shell nproc)
+FUZZ_SECONDS ?= 600
+# How long each fuzz target runs within `make test`.
+TEST_FUZZ_SECONDS ?= 30
+ARGS ?=
+export ARGS
+
+VERSION := $(shell sed -n 's/^project.dodozuzado VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+ZIP := dist/DODOzuzado-$(VERSION)-win32.zip
+FUZZ_TARGETS := $(patsubst fuzz/%.cpp,%,$(wildcard fuzz/*_fuzzer.cpp))
+# The tests under Wine get a prefix of their own, apart from `make run`'s.
+TEST_WINEPREFIX := $(CURDIR)/build/wineprefix-tests
+
+.PHONY: test run dist fuzz bench deps native-test win32-build win32-test fuzz-build fuzz-short program
+
+deps:
+	scripts/install-deps.sh
+	if [ -f scripts/build-win-deps.sh ]; then bash scripts/build-win-deps.sh; fi
+
+test: deps native-test win32-test fuzz-short
+	@echo "make test: all passed"
+
+native-test: deps
+	cmake --preset native
+	cmake --build build/native -j$(JOBS)
+	ctest --test-dir build/native -j$(JOBS) --output-on-failure
+
+win32-build: deps
+	cmake --preset win32
+	cmake --build build/win32 -j$(JOBS)
+
+win32-test: win32-build
+	WINEPREFIX=$(TEST_WINEPREFIX) scripts/with-xvfb.sh \
+	  ctest --test-dir build/win32 -j$(JOBS) --output-on-failure
+
+fuzz-build: deps
+	cmake --preset fuzz
+	cmake --build build/fuzz -j$(JOBS) --target $(FUZZ_TARGETS)
+
+fuzz-short: fuzz-build
+	scripts/fuzz.sh $(TEST_FUZZ_SECONDS)
+
+fuzz: fuzz-build
+	scripts/fuzz.sh $(FUZZ_SECONDS)
+
+program: deps
+	cmake --preset win32
+	cmake --build build/win32 -j$(JOBS) --target dodozuzado NViewLib
+
+run: program
+	scripts/run.sh
+
+dist: program
+	scripts/dist.sh $(VERSION)
+
+bench: deps
+	bench/run.sh
