@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <new>
 #include <utility>
-#include <vector>
 
 #include "AtomicFile.h"
-#include "FileBytes.h"
+#include "MappedFile.h"
 #include "codecs/Decoder.h"
 #include "codecs/JpegWriter.h"
 
@@ -50,12 +49,13 @@ Status Library::Load(const std::filesystem::path& path) {
   std::unique_ptr<Canvas> canvas;
   JpegMarkers markers;
   try {
-    // The file's bytes are dropped as soon as they are decoded.
-    std::vector<std::uint8_t> bytes;
-    if (const Status read = ReadFileBytes(path, bytes); read != Status::Ok) return read;
+    // The file is mapped only while it is decoded: its view is gone before
+    // the picture is used or saved.
+    MappedFile file;
+    if (const Status opened = file.Open(path); opened != Status::Ok) return opened;
     canvas = make_canvas_();
     if (!canvas) return Status::OutOfMemory;
-    if (const Status decoded = DecodePicture(bytes, *canvas, &markers); decoded != Status::Ok) return decoded;
+    if (const Status decoded = DecodePicture(file.Bytes(), *canvas, &markers); decoded != Status::Ok) return decoded;
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory;
   }

@@ -1,0 +1,16 @@
+// What both sides of MappedFile share: the copy made where no mapping is.
+#include "MappedFile.h"
+
+#include "FileBytes.h"
+
+namespace nv {
+
+Status MappedFile::ReadCopy(const std::filesystem::path& path) {
+  const Status read = ReadFileBytes(path, copy_);
+  if (read != Status::Ok) return read;
+  data_ = copy_.data();
+  size_ = copy_.size();
+  return Status::Ok;
+}
+
+}  // namespace nv
