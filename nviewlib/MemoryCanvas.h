@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "codecs/Canvas.h"
@@ -13,13 +14,22 @@ namespace nv {
 class MemoryCanvas final : public Canvas {
  public:
   Status Allocate(int width, int height) override;
+  // Zeroed memory: for a large picture, fresh pages that nothing fills.
+  Status AllocateUnfilled(int width, int height) override;
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   std::size_t Stride() const override { return stride_; }
   std::uint8_t* Row(int y) override { return pixels_.get() + static_cast<std::size_t>(y) * stride_; }
 
  private:
-  std::unique_ptr<std::uint8_t[]> pixels_;
+  struct Free {
+    void operator()(std::uint8_t* pixels) const { std::free(pixels); }
+  };
+
+  // Checks the limits, then allocates rows filled white or zeroed.
+  Status AllocateRows(int width, int height, bool white);
+
+  std::unique_ptr<std::uint8_t[], Free> pixels_;
   int width_ = 0;
   int height_ = 0;
   std::size_t stride_ = 0;

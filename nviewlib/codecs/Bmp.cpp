@@ -58,7 +58,13 @@ Status DecodeBmp(std::span<const std::uint8_t> data, Canvas& canvas) {
   }
   const auto pixels = data.subspan(header.pixelOffset);
   if (const Status status = CheckDataCoversPicture(header, pixels.size()); status != Status::Ok) return status;
-  if (const Status status = canvas.Allocate(static_cast<int>(header.width), static_cast<int>(header.height));
+  // A complete uncompressed picture paints every pixel, so its canvas needs
+  // no white fill first; run-length streams skip pixels, and a cut file
+  // leaves rows, that must show white.
+  const bool paintsEveryPixel = !IsRunLength(header.encoding) && bmp::HoldsEveryPixel(header, pixels.size());
+  const int width = static_cast<int>(header.width);
+  const int height = static_cast<int>(header.height);
+  if (const Status status = paintsEveryPixel ? canvas.AllocateUnfilled(width, height) : canvas.Allocate(width, height);
       status != Status::Ok) {
     return status;
   }

@@ -144,6 +144,15 @@ bool UsesAlpha(const BmpHeader& header, std::span<const std::uint8_t> pixels) {
 
 }  // namespace
 
+bool HoldsEveryPixel(const BmpHeader& header, std::uint64_t dataBytes) {
+  // As ForEachStoredRow reads them: whole rows up to the last, then the last
+  // row's pixels without its padding.
+  const auto lastRowPixelBytes =
+      (static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.bitCount) + 7) / 8;
+  const auto rowsBefore = static_cast<std::uint64_t>(header.height) - 1;
+  return dataBytes >= rowsBefore * StoredRowBytes(header) + lastRowPixelBytes;
+}
+
 void DecodeUncompressed(const BmpHeader& header, std::span<const std::uint8_t> pixels, Canvas& canvas) {
   const auto height = static_cast<int>(header.height);
   const auto canvasRow = [&](std::int64_t storedRow) {

@@ -21,12 +21,17 @@ Status CheckDimensions(std::int64_t width, std::int64_t height);
 // Allocate once, after reading the header and before touching any pixel, so
 // the caller can check limits and choose where the memory lives (a DIB
 // section on Windows, a plain buffer elsewhere). Rows come back filled with
-// white, so a decoder that stops early leaves a white rest.
+// white, so a decoder that stops early or skips pixels leaves them white.
 class Canvas {
  public:
   virtual ~Canvas() = default;
   // Checks the limits, then allocates. On failure nothing is allocated.
   virtual Status Allocate(int width, int height) = 0;
+  // Allocate for a decoder that is certain, before it starts, to write every
+  // pixel of every row: the rows' content is then left unspecified, which
+  // saves a pass over a large picture. Either canvas of the library gives
+  // zeros (fresh memory); one that cannot do better fills white all the same.
+  virtual Status AllocateUnfilled(int width, int height) { return Allocate(width, height); }
   virtual int Width() const = 0;
   virtual int Height() const = 0;
   virtual std::size_t Stride() const = 0;

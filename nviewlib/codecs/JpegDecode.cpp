@@ -133,6 +133,14 @@ void CopyMarkers(const jpeg_decompress_struct& cinfo, JpegMarkers& markers) {
   }
 }
 
+// The canvas comes unfilled: libjpeg makes up every row that the data lack,
+// and should it ever stop early, the rows it did not give are made white.
+void WhitenRowsFrom(j_decompress_ptr cinfo, Canvas& canvas) {
+  const std::size_t rowBytes = std::size_t{cinfo->output_width} * 3;
+  for (JDIMENSION y = cinfo->output_scanline; y < cinfo->output_height; ++y)
+    std::memset(canvas.Row(static_cast<int>(y)), 0xFF, rowBytes);
+}
+
 void ReadBgrRows(j_decompress_ptr cinfo, Canvas& canvas) {
   JSAMPROW rows[kRowsPerRead];
   const int height = static_cast<int>(cinfo->output_height);
@@ -140,7 +148,7 @@ void ReadBgrRows(j_decompress_ptr cinfo, Canvas& canvas) {
     const int first = static_cast<int>(cinfo->output_scanline);
     const int count = height - first < kRowsPerRead ? height - first : kRowsPerRead;
     for (int i = 0; i < count; ++i) rows[i] = canvas.Row(first + i);
-    if (jpeg_read_scanlines(cinfo, rows, static_cast<JDIMENSION>(count)) == 0) return;
+    if (jpeg_read_scanlines(cinfo, rows, static_cast<JDIMENSION>(count)) == 0) return WhitenRowsFrom(cinfo, canvas);
   }
 }
 
@@ -153,7 +161,7 @@ void ReadCmykRows(j_decompress_ptr cinfo, Canvas& canvas) {
   JSAMPARRAY scratch = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, width * 4, 1);
   while (cinfo->output_scanline < cinfo->output_height) {
     const int y = static_cast<int>(cinfo->output_scanline);
-    if (jpeg_read_scanlines(cinfo, scratch, 1) == 0) return;
+    if (jpeg_read_scanlines(cinfo, scratch, 1) == 0) return WhitenRowsFrom(cinfo, canvas);
     const JSAMPLE* in = scratch[0];
     std::uint8_t* out = canvas.Row(y);
     for (JDIMENSION x = 0; x < width; ++x, in += 4, out += 3) {
@@ -197,7 +205,7 @@ Status DecodeInSession(JpegSession& session, std::span<const std::uint8_t> data,
   jpeg_calc_output_dimensions(cinfo);
   if (cinfo->output_components != (cmyk ? 4 : 3)) return Status::Unsupported;
   const Status allocated =
-      canvas.Allocate(static_cast<int>(cinfo->output_width), static_cast<int>(cinfo->output_height));
+      canvas.AllocateUnfilled(static_cast<int>(cinfo->output_width), static_cast<int>(cinfo->output_height));
   if (allocated != Status::Ok) return allocated;
   if (markers != nullptr) CopyMarkers(*cinfo, *markers);
 
@@ -225,9 +233,7 @@ struct SessionEnd {
 
 // The start-of-image marker alone: the decoder skips junk after it, as
 // djpeg does, and no TGA can start so (its second byte is 0 or 1).
-bool SniffJpeg(std::span<const std::uint8_t> data) {
-  return data.size() >= 2 && data[0] == 0xFF && data[1] == 0xD8;
-}
+bool SniffJpeg(std::span<const std::uint8_t> data) { return data.size() >= 2 && data[0] == 0xFF && data[1] == 0xD8; }
 
 Status DecodeJpeg(std::span<const std::uint8_t> data, Canvas& canvas, JpegMarkers* markers) {
   if (markers != nullptr) markers->Clear();

@@ -14,7 +14,7 @@ void DibSectionCanvas::Release() {
   stride_ = 0;
 }
 
-Status DibSectionCanvas::Allocate(int width, int height) {
+Status DibSectionCanvas::CreateSection(int width, int height) {
   if (const Status limits = CheckDimensions(width, height); limits != Status::Ok) return limits;
   Release();
   BITMAPINFO info{};
@@ -35,8 +35,15 @@ Status DibSectionCanvas::Allocate(int width, int height) {
   width_ = width;
   height_ = height;
   stride_ = BgrStride(width);
-  std::memset(bits_, 0xFF, stride_ * static_cast<std::size_t>(height));
   return Status::Ok;
 }
+
+Status DibSectionCanvas::Allocate(int width, int height) {
+  if (const Status status = CreateSection(width, height); status != Status::Ok) return status;
+  std::memset(bits_, 0xFF, stride_ * static_cast<std::size_t>(height_));
+  return Status::Ok;
+}
+
+Status DibSectionCanvas::AllocateUnfilled(int width, int height) { return CreateSection(width, height); }
 
 }  // namespace nv

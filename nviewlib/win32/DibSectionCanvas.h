@@ -21,6 +21,8 @@ class DibSectionCanvas final : public Canvas {
   DibSectionCanvas& operator=(const DibSectionCanvas&) = delete;
 
   Status Allocate(int width, int height) override;
+  // The section's memory comes from the system already zeroed: no fill.
+  Status AllocateUnfilled(int width, int height) override;
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   std::size_t Stride() const override { return stride_; }
@@ -31,6 +33,7 @@ class DibSectionCanvas final : public Canvas {
 
  private:
   void Release();
+  Status CreateSection(int width, int height);
 
   HBITMAP bitmap_ = nullptr;
   std::uint8_t* bits_ = nullptr;
