@@ -14,7 +14,6 @@ class AsyncClick {
   AsyncClick& operator=(const AsyncClick&) = delete;
   ~AsyncClick();
 
-  bool Started() const { return thread_ != nullptr; }
   // True once the handler has returned (or its process has ended).
   bool Done() const;
 

@@ -22,7 +22,6 @@ class ChildProcess {
   // of the one this object held.
   void Adopt(HANDLE process);
 
-  bool Started() const { return process_ != nullptr; }
   DWORD Id() const { return id_; }
   bool Running() const;
   bool WaitForExit(DWORD timeoutMs) const;

@@ -64,13 +64,6 @@ std::wstring ClassOf(HWND window) {
   return name;
 }
 
-HWND FindControl(HWND top, const std::wstring& className, const std::wstring& text) {
-  for (HWND window : FindControls(top, className)) {
-    if (TextOf(window) == text) return window;
-  }
-  return nullptr;
-}
-
 std::vector<HWND> FindControls(HWND top, const std::wstring& className) {
   std::vector<HWND> found;
   for (HWND window : DescendantsOf(top)) {

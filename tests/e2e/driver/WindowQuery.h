@@ -17,10 +17,8 @@ HWND FindMainWindow(DWORD processId);
 
 // Every window below `top`, children of children included.
 std::vector<HWND> DescendantsOf(HWND top);
-// The first window below `top` with this class (case-insensitive, as Windows
-// compares class names) and exactly this text; null when there is none.
-HWND FindControl(HWND top, const std::wstring& className, const std::wstring& text);
-// The windows below `top` of this class.
+// The windows below `top` of this class (compared without case, as Windows
+// compares class names).
 std::vector<HWND> FindControls(HWND top, const std::wstring& className);
 
 std::wstring ClassOf(HWND window);
