@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <vector>
@@ -44,8 +45,11 @@ class MappedFile {
   bool IsMapped() const { return view_ != nullptr; }
 
  private:
-  // Reads the whole file into copy_, the fallback where no mapping is made.
+  // The fallback where no mapping is made: the bytes read into copy_, by
+  // the file's name or from a stream already open on it.
   Status ReadCopy(const std::filesystem::path& path);
+  Status ReadCopy(std::FILE* stream);
+  Status KeepCopy(Status read);
 
   const std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;

@@ -24,26 +24,30 @@ struct Descriptor {
 
 Status MappedFile::Open(const std::filesystem::path& path) {
   Close();
-  const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (file.fd < 0) return Status::IoError;
   struct stat info {};
   if (::fstat(file.fd, &info) != 0 || S_ISDIR(info.st_mode)) return Status::IoError;
-  if (!S_ISREG(info.st_mode)) return ReadCopy(path);
+  if (!S_ISREG(info.st_mode)) {
+    // A pipe or a device: read from this very descriptor, for opening a
+    // pipe again would wait for another writer.
+    std::FILE* stream = ::fdopen(file.fd, "rb");
+    if (stream == nullptr) return Status::IoError;
+    file.fd = -1;  // the stream owns it now
+    const Status read = ReadCopy(stream);
+    std::fclose(stream);
+    return read;
+  }
   if (static_cast<std::uint64_t>(info.st_size) > kMaxFileBytes) return Status::TooLarge;
   // mmap refuses a length of 0: an empty file is simply no bytes.
   if (info.st_size == 0) return Status::Ok;
   const auto size = static_cast<std::size_t>(info.st_size);
-  int flags = MAP_PRIVATE;
-#ifdef MAP_POPULATE
-  // The decoder reads every page once, in order: map them all in one call
-  // rather than one fault at a time.
-  flags |= MAP_POPULATE;
-#endif
-  void* view = ::mmap(nullptr, size, PROT_READ, flags, file.fd, 0);
+  void* view = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd, 0);
   if (view == MAP_FAILED) {
     if (errno == ENOMEM) return Status::OutOfMemory;
     return ReadCopy(path);  // a file system that cannot map files
   }
+  // The decoder reads every page once, in order: read ahead far.
   ::madvise(view, size, MADV_SEQUENTIAL);
   view_ = view;
   data_ = static_cast<const std::uint8_t*>(view);

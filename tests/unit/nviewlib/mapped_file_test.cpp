@@ -94,14 +94,19 @@ TEST(MappedFile, PipeIsReadIntoMemory) {
   ScratchFolder folder;
   const fs::path pipe = folder / "pipe";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  const Bytes bytes = Pattern(200'000);  // more than a pipe's buffer
-  std::thread writer([&] { WriteBytes(pipe, bytes); });
-  MappedFile file;
-  const Status status = file.Open(pipe);
-  writer.join();
-  ASSERT_EQ(status, Status::Ok);
-  EXPECT_FALSE(file.IsMapped());
-  EXPECT_EQ(BytesOf(file), bytes);
+  // A few bytes, whose writer may be gone before they are read, and more
+  // than a pipe holds.
+  for (const std::size_t size : {std::size_t{10}, std::size_t{200'000}}) {
+    SCOPED_TRACE(size);
+    const Bytes bytes = Pattern(size);
+    std::thread writer([&] { WriteBytes(pipe, bytes); });
+    MappedFile file;
+    const Status status = file.Open(pipe);
+    writer.join();
+    ASSERT_EQ(status, Status::Ok);
+    EXPECT_FALSE(file.IsMapped());
+    EXPECT_EQ(BytesOf(file), bytes);
+  }
 }
 
 TEST(MappedFile, CloseReleasesTheMapping) {
