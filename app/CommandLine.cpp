@@ -4,7 +4,10 @@ namespace app {
 
 namespace {
 
-std::wstring Unquoted(const std::wstring& text) {
+std::wstring Unquoted(std::wstring text) {
+  // Blanks after the closing quote are the shell's, not the path's.
+  const std::size_t last = text.find_last_not_of(L" \t");
+  if (last != std::wstring::npos && text[last] == L'"') text.erase(last + 1);
   if (text.size() >= 2 && text.front() == L'"' && text.back() == L'"' && text.find(L'"', 1) == text.size() - 1) {
     return text.substr(1, text.size() - 2);
   }

@@ -153,6 +153,13 @@ bool FileList::SetPath(std::wstring folder) {
 void FileList::SetPattern(std::wstring pattern) {
   if (pattern_ == pattern) return;
   pattern_ = std::move(pattern);
+  // A new pattern lists the folder afresh: files written or removed since
+  // it was last read are seen.
+  if (lister_ != nullptr && !path_.empty()) {
+    std::vector<std::wstring> names;
+    if (!lister_->List(path_, names)) names.clear();
+    names_ = std::move(names);
+  }
   Refill();
 }
 

@@ -21,6 +21,9 @@ std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
 PlacementResult PlaceLibrary(rt::Environment& environment, rt::FileService& files) {
   const std::wstring systemFolder = environment.SystemDirectory();
+  // Without the system folder the paths below would name the root of the
+  // current drive, and its cmd.exe.
+  if (systemFolder.empty()) return PlacementResult::SystemFolderUnwritable;
   const std::wstring target = systemFolder + L"\\" + kLibraryName;
   const std::wstring beside = environment.AppPath() + L"\\" + kLibraryName;
   if (Folded(target) == Folded(beside) || files.SameFile(target, beside)) return PlacementResult::SameFile;

@@ -90,7 +90,20 @@ HFONT CreateControlFont(double twipsPerPixelY) {
 
 }  // namespace
 
+namespace {
+
+// How deep the program's own code runs. Its handlers run one at a time and
+// to their end; a message box inside one (the overwrite question during a
+// batch) runs a message loop, and what that loop delivers must not start a
+// second handler.
+int programCodeDepth = 0;
+
+}  // namespace
+
+bool ProgramCodeRunning() { return programCodeDepth > 0; }
+
 void RunProgramCode(HWND owner, const std::function<void()>& code) {
+  ++programCodeDepth;
   try {
     code();
   } catch (const std::exception& error) {
@@ -98,6 +111,7 @@ void RunProgramCode(HWND owner, const std::function<void()>& code) {
   } catch (...) {
     StopWithError(owner, {});
   }
+  --programCodeDepth;
 }
 
 FormView::FormView(Environment& environment, int iconResource)
@@ -532,6 +546,7 @@ void FormView::SelectNextOption(const Control& from, bool backwards) {
     if (target == nullptr || !IsWindowVisible(target) || !IsWindowEnabled(target)) continue;
     SetFocus(target);
     RunProgramCode(window_, [next] { next->UserSelect(); });
+    AfterProgramCode();
     return;
   }
 }
@@ -615,10 +630,16 @@ LRESULT CALLBACK FormView::FormProc(HWND window, UINT message, WPARAM wParam, LP
 LRESULT FormView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      if (OnCommand(wParam, lParam)) return 0;
+      if (OnCommand(wParam, lParam)) {
+        AfterProgramCode();
+        return 0;
+      }
       break;
     case WM_HSCROLL:
-      if (OnHScroll(wParam, lParam)) return 0;
+      if (OnHScroll(wParam, lParam)) {
+        AfterProgramCode();
+        return 0;
+      }
       break;
     case WM_CTLCOLORSTATIC:
       if (HBRUSH brush = OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam))) {
@@ -646,10 +667,16 @@ LRESULT CALLBACK FormView::FrameProc(HWND window, UINT message, WPARAM wParam, L
   auto* self = reinterpret_cast<FormView*>(data);
   switch (message) {
     case WM_COMMAND:
-      if (self->OnCommand(wParam, lParam)) return 0;
+      if (self->OnCommand(wParam, lParam)) {
+        self->AfterProgramCode();
+        return 0;
+      }
       break;
     case WM_HSCROLL:
-      if (self->OnHScroll(wParam, lParam)) return 0;
+      if (self->OnHScroll(wParam, lParam)) {
+        self->AfterProgramCode();
+        return 0;
+      }
       break;
     case WM_CTLCOLORSTATIC:
       if (HBRUSH brush = self->OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam))) {
@@ -678,6 +705,9 @@ bool FormView::OnCommand(WPARAM wParam, LPARAM lParam) {
   Control* control = child != nullptr ? ControlOf(child) : nullptr;
   if (control == nullptr) return false;
   const UINT code = HIWORD(wParam);
+  // A text change that code made is the program's own; any other action
+  // that arrives while a handler runs is dropped.
+  if (ProgramCodeRunning() && child != settingText_) return true;
   switch (control->Kind()) {
     case ControlKind::TextBox: {
       if (code != EN_CHANGE) return false;
@@ -717,6 +747,7 @@ bool FormView::OnHScroll(WPARAM wParam, LPARAM lParam) {
   const HWND bar = reinterpret_cast<HWND>(lParam);
   Control* control = bar != nullptr ? ControlOf(bar) : nullptr;
   if (control == nullptr || control->Kind() != ControlKind::ScrollBar) return false;
+  if (ProgramCodeRunning()) return true;  // no second handler while one runs
   auto* scroll = static_cast<ScrollBar*>(control);
   int value = scroll->Value();
   switch (LOWORD(wParam)) {
@@ -786,7 +817,18 @@ LRESULT FormView::OnActivate(WPARAM wParam, LPARAM lParam) {
 }
 
 void FormView::OnClose() {
+  // A close that arrives while a handler runs waits until it has ended.
+  if (ProgramCodeRunning()) {
+    closePending_ = true;
+    return;
+  }
   if (onClose_) RunProgramCode(window_, onClose_);
+}
+
+void FormView::AfterProgramCode() {
+  if (ProgramCodeRunning() || !closePending_ || window_ == nullptr) return;
+  closePending_ = false;
+  PostMessageW(window_, WM_CLOSE, 0, 0);
 }
 
 void FormView::OnDestroy() {

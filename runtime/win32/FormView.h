@@ -82,6 +82,12 @@ class FormView final : public ControlView, public WindowHost {
   HBRUSH OnCtlColorStatic(HDC dc, HWND child);
   LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
   void OnClose();
+
+ public:
+  // Delivers a close that arrived while a handler ran, once none runs.
+  void AfterProgramCode();
+
+ private:
   void OnDestroy();
 
   HWND CreateChild(Control& control, HWND parent, bool startsGroup, int id);
@@ -126,11 +132,14 @@ class FormView final : public ControlView, public WindowHost {
   HWND settingText_ = nullptr;  // the edit whose text the program is setting
   HWND lastFocus_ = nullptr;    // restored when the window is activated again
   bool syncing_ = false;        // the view itself is writing the form's size
+  bool closePending_ = false;   // a close arrived while a handler ran
 };
 
 // Runs program code from the window's events. A failure that reaches this
 // point stops the program with a message, as the run time's error does,
 // instead of unwinding through the system's window code.
 void RunProgramCode(HWND owner, const std::function<void()>& code);
+// True while program code runs from RunProgramCode.
+bool ProgramCodeRunning();
 
 }  // namespace rt::win32

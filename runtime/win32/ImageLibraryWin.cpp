@@ -69,11 +69,24 @@ FARPROC ImageLibraryWin::Function(const char* name) {
   return GetProcAddress(module_, name);
 }
 
+namespace {
+
+// The library takes ANSI paths. Where the code page cannot hold a name (a
+// system that ignores the manifest's UTF-8), the conversion would put a
+// look-alike in its place and the library would read or replace another
+// file than the one the program probed: such a path is refused. So is one
+// with a zero inside, which would name a shorter path.
+bool SamePathInAnsi(const std::wstring& path, const std::string& ansiPath) {
+  return path.find(L'\0') == std::wstring::npos && !ansiPath.empty() && FromAnsi(ansiPath) == path;
+}
+
+}  // namespace
+
 std::optional<std::int32_t> ImageLibraryWin::NViewLibLoad(const std::wstring& path, std::int16_t showProgress) {
   const auto load = As<LoadFunction>(Function("NViewLibLoad"));
   if (load == nullptr) return std::nullopt;
-  if (path.find(L'\0') != std::wstring::npos) return 0;  // would name a shorter path
   const std::string ansiPath = ToAnsi(path);
+  if (!SamePathInAnsi(path, ansiPath)) return 0;
   return load(ansiPath.c_str(), showProgress);
 }
 
@@ -92,8 +105,8 @@ std::optional<std::int16_t> ImageLibraryWin::GetHeight() {
 std::optional<std::int16_t> ImageLibraryWin::NViewLibSaveAsJPG(std::int16_t quality, const std::wstring& path) {
   const auto save = As<SaveFunction>(Function("NViewLibSaveAsJPG"));
   if (save == nullptr) return std::nullopt;
-  if (path.find(L'\0') != std::wstring::npos) return 0;  // would write a file of a shorter name
   const std::string ansiPath = ToAnsi(path);
+  if (!SamePathInAnsi(path, ansiPath)) return 0;
   return save(quality, ansiPath.c_str());
 }
 

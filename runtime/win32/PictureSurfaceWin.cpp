@@ -78,6 +78,11 @@ void PictureSurfaceWin::Resize(int width, int height) {
   height = std::max(height, 0);
   if (dc_ == nullptr || (width == width_ && height == height_)) return;
 
+  // The old image goes first: the program clears the box before it resizes
+  // it, so nothing of it is kept, and a large picture is never held twice.
+  SelectObject(dc_, initialBitmap_);
+  if (bitmap_ != nullptr) DeleteObject(bitmap_);
+  bitmap_ = nullptr;
   HBITMAP fresh = nullptr;
   void* freshBits = nullptr;
   if (width > 0 && height > 0) {
@@ -91,21 +96,14 @@ void PictureSurfaceWin::Resize(int width, int height) {
     fresh = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &freshBits, nullptr, 0);
   }
   if (fresh != nullptr) {
-    HDC scratch = CreateCompatibleDC(dc_);
-    HGDIOBJ previous = SelectObject(scratch, fresh);
+    SelectObject(dc_, fresh);
     RECT all{0, 0, width, height};
     HBRUSH background = CreateSolidBrush(backColor_);
-    FillRect(scratch, &all, background);
+    FillRect(dc_, &all, background);
     DeleteObject(background);
-    if (bitmap_ != nullptr)
-      BitBlt(scratch, 0, 0, std::min(width, width_), std::min(height, height_), dc_, 0, 0, SRCCOPY);
-    SelectObject(scratch, previous);
-    DeleteDC(scratch);
   }
   // A size that cannot be had (too large for memory) leaves no image, as a
   // size of 0 does: drawing into the device context then changes nothing.
-  SelectObject(dc_, fresh != nullptr ? static_cast<HGDIOBJ>(fresh) : initialBitmap_);
-  if (bitmap_ != nullptr) DeleteObject(bitmap_);
   bitmap_ = fresh;
   bits_ = freshBits;
   width_ = fresh != nullptr ? width : 0;

@@ -24,6 +24,7 @@ TEST(ParseCommandLine, ChoosesModeAndSubject) {
       {L"/C:/a/b.bmp", Mode::SingleFile, L"C:/a/b.bmp"},
       {L"\"/Z:\\my pics\\a.bmp\"", Mode::SingleFile, L"Z:\\my pics\\a.bmp"},  // quoted by a shell
       {L"\"?Z:\\my pics\"", Mode::Batch, L"Z:\\my pics"},
+      {L"\"/Z:\\a b.bmp\"  ", Mode::SingleFile, L"Z:\\a b.bmp"},  // blanks after the quote
       {L"?", Mode::Batch, L""},
       {L" ", Mode::SingleFile, L" "},
   };

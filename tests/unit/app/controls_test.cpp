@@ -87,6 +87,11 @@ TEST(FileList, ListsMatchingNamesSortedAndRelistsOnNewPattern) {
   list.SetPattern(L"*.gif");
   ASSERT_EQ(list.ListCount(), 1);
   EXPECT_EQ(list.List(0), L"b.GIF");
+  // A new pattern reads the folder again: files written since are listed.
+  folders.folders[L"C:\\p"].push_back(L"a.jpg");
+  list.SetPattern(L"*.jpg");
+  ASSERT_EQ(list.ListCount(), 1);
+  EXPECT_EQ(list.List(0), L"a.jpg");
 }
 
 }  // namespace

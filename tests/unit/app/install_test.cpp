@@ -183,6 +183,16 @@ struct RefusalCase {
   bool canStart;
 };
 
+TEST_F(Install, NoSystemFolderStartsNothing) {
+  environment.systemDirectory = L"";
+  EXPECT_FALSE(PressInstall());
+  EXPECT_TRUE(environment.started.empty());
+  EXPECT_TRUE(files.deleted.empty());
+  EXPECT_TRUE(files.created.empty());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_NE(messages.shown[0].text.find(L"administrator"), std::wstring::npos);
+}
+
 TEST_F(Install, NoLibraryBesideTheProgramIsSaidAndNothingMoved) {
   files = {};
   EXPECT_FALSE(PressInstall());

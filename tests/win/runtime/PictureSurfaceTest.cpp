@@ -99,7 +99,9 @@ TEST(PictureSurfaceTest, ClsFillsTheImageWithTheBackground) {
   }
 }
 
-TEST(PictureSurfaceTest, ResizeKeepsWhatFitsAndFillsTheRest) {
+// The program clears the box before it resizes it; a resize starts afresh,
+// so that a large picture is never held twice.
+TEST(PictureSurfaceTest, ResizeStartsAFreshImageInTheBackground) {
   PictureSurfaceWin surface;
   surface.SetBackColor(RGB(9, 9, 9));
   surface.Resize(2, 2);
@@ -109,7 +111,7 @@ TEST(PictureSurfaceTest, ResizeKeepsWhatFitsAndFillsTheRest) {
   EXPECT_EQ(surface.ImageWidth(), 6);
   EXPECT_EQ(surface.ImageHeight(), 5);
   EXPECT_EQ(Dc(surface), before) << "the device context stays; its bitmap changes";
-  EXPECT_EQ(GetPixel(Dc(surface), 1, 1), RGB(200, 100, 50));
+  EXPECT_EQ(GetPixel(Dc(surface), 1, 1), RGB(9, 9, 9));
   EXPECT_EQ(GetPixel(Dc(surface), 5, 4), RGB(9, 9, 9));
   surface.Resize(1, 1);
   EXPECT_EQ(GetPixel(Dc(surface), 0, 0), RGB(9, 9, 9));
