@@ -91,5 +91,41 @@ TEST_F(DontPromptTest, TickedBoxReplacesWithoutAQuestion) {
   ExpectSettingsWritten({"0", "85", kAllFormats, "0", "1"});
 }
 
+// While the question is up, the program's window still receives what other
+// programs send it. Neither a second "Convert" nor a close may run in the
+// middle of the batch: the click is dropped, the close waits for the end.
+using BatchQuestionTest = ProgramTest;
+
+TEST_F(BatchQuestionTest, ClicksAndClosesDuringTheQuestionWaitForTheBatch) {
+  const QuarterPattern cat{48, 32}, dog{32, 24};
+  std::wstring pictures = NewFolder(L"pictures");
+  WritePicture(pictures, L"cat.bmp", cat);
+  WritePicture(pictures, L"dog.bmp", dog);
+  ASSERT_TRUE(WriteBytes(JoinPath(pictures, L"cat.jpg"), kOlderJpeg));
+  StoreSetting("LastBatchType", "*.bmp");
+
+  ASSERT_TRUE(Start(L"?" + pictures));
+  HWND window = WaitForMainWindow();
+  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
+  HWND convert = Control(window, L"Convert");
+  ASSERT_TRUE(convert);
+  AsyncClick click(convert);
+  MessageBoxWindow question = WaitForMessageBox();
+  ASSERT_TRUE(question.window) << "no question before replacing cat.jpg";
+
+  PostMessageW(convert, BM_CLICK, 0, 0);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  // Give the question's message loop time to deliver both.
+  Sleep(500);
+  ASSERT_TRUE(child_.Running()) << "the close ended the program in the middle of the batch";
+  ASSERT_TRUE(PressButton(question, IDYES));
+
+  ASSERT_TRUE(WaitForExitRecordingMessages()) << "the waiting close did not end the program after the batch";
+  EXPECT_TRUE(messagesSeen_.empty()) << "a second batch asked again: " << Narrow(messagesSeen_.front());
+  ExpectJpegOf(JoinPath(pictures, L"cat.jpg"), cat);
+  ExpectJpegOf(JoinPath(pictures, L"dog.jpg"), dog);
+  ExpectSettingsWritten({"0", "85", "*.bmp", "0", "0"});
+}
+
 }  // namespace
 }  // namespace e2e
