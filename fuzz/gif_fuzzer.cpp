@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "ExactRowCanvas.h"
 #include "codecs/Decoder.h"
-#include "gif_jpeg_fuzz_canvas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);

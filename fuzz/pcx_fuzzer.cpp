@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <span>
 
+#include "ExactRowCanvas.h"
 #include "codecs/Decoder.h"
-#include "tga_pcx_fuzz_canvas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
   const bool claimed = nv::SniffPcx(bytes);
-  fuzz::RowCheckedCanvas canvas;
+  fuzz::ExactRowCanvas canvas;
   const nv::Status status = nv::DecodePcx(bytes, canvas);
   // Bytes the sniffer does not claim are not decoded, and those it claims are
   // never called unrecognised.

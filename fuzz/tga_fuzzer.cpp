@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <span>
 
+#include "ExactRowCanvas.h"
 #include "codecs/Decoder.h"
-#include "tga_pcx_fuzz_canvas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
-  fuzz::RowCheckedCanvas canvas;
+  fuzz::ExactRowCanvas canvas(1'000'000);  // a megapixel keeps the runs fast
   const nv::Status status = nv::DecodeTga(bytes, canvas);
   if (status != nv::Status::Ok) return 0;
   // An accepted picture was allocated, at the size its header declares.

@@ -1,9 +1,9 @@
 #pragma once
 
-// The canvas the TGA and PCX fuzz targets decode into: it refuses pictures
-// past a few megapixels so that a run stays within memory, gives every row
-// its own exact-size block so that ASan sees a write past a row's last
-// pixel, and stops the run when the decoder breaks the Canvas contract.
+// The canvas every fuzz target decodes into: it refuses pictures past a cap
+// so that a run stays within memory and time, gives every row its own
+// exact-size block so that ASan sees a write past a row's last pixel, and
+// stops the run when the decoder breaks the Canvas contract.
 
 #include <algorithm>
 #include <cstddef>
@@ -15,14 +15,14 @@
 
 namespace fuzz {
 
-inline constexpr std::int64_t kFuzzMaxPixels = 4'000'000;
-
-class RowCheckedCanvas final : public nv::Canvas {
+class ExactRowCanvas final : public nv::Canvas {
  public:
+  explicit ExactRowCanvas(std::int64_t maxPixels = 4'000'000) : maxPixels_(maxPixels) {}
+
   nv::Status Allocate(int width, int height) override {
-    if (++allocations_ > 1) __builtin_trap();  // the decoder allocates once
+    if (++allocations_ > 1) __builtin_trap();  // a decoder allocates once
     if (const nv::Status s = nv::CheckDimensions(width, height); s != nv::Status::Ok) return s;
-    if (std::int64_t{width} * height > kFuzzMaxPixels) return nv::Status::TooLarge;
+    if (std::int64_t{width} * height > maxPixels_) return nv::Status::TooLarge;
     width_ = width;
     rows_.resize(static_cast<std::size_t>(height));
     for (auto& row : rows_) {
@@ -41,6 +41,7 @@ class RowCheckedCanvas final : public nv::Canvas {
   bool Allocated() const { return !rows_.empty(); }
 
  private:
+  std::int64_t maxPixels_;
   int allocations_ = 0;
   int width_ = 0;
   std::vector<std::unique_ptr<std::uint8_t[]>> rows_;
