@@ -13,10 +13,7 @@ TEST_F(SingleFileTest, SaveAsJpgWritesTheJpegBesideTheSourceAndEnds) {
   const QuarterPattern cat{48, 32};
   std::wstring pictures = NewFolder(L"pictures");
   std::wstring source = WritePicture(pictures, L"cat.bmp", cat);
-  ASSERT_TRUE(Start(L"/" + source));
-  HWND window = WaitForMainWindow();
-  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
-  HWND save = Control(window, L"Save as JPG");
+  HWND save = StartWithControl(L"/" + source, L"Save as JPG").control;
   ASSERT_TRUE(save);
 
   AsyncClick click(save);
@@ -68,10 +65,7 @@ TEST_F(BatchTest, ConvertConvertsEveryPictureOfAMixedFolder) {
   ASSERT_TRUE(CopyFileTo(TestData("pillow/bmp/hopper.bmp"), JoinPath(pictures, L"photo.bmp")));
   ASSERT_TRUE(WriteBytes(JoinPath(pictures, L"notes.txt"), {'n', 'o', 't', 'e', 's'}));
 
-  ASSERT_TRUE(Start(L"?" + pictures));
-  HWND window = WaitForMainWindow();
-  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
-  HWND convert = Control(window, L"Convert");
+  const auto [window, convert] = StartWithControl(L"?" + pictures, L"Convert");
   ASSERT_TRUE(convert);
   {
     AsyncClick click(convert);
@@ -122,10 +116,7 @@ TEST_F(BatchTest, ChosenFileTypeConvertsOnlyThatType) {
   const QuarterPattern gif{56, 40};
   WritePicture(pictures, L"a.gif", gif);
   WritePicture(pictures, L"b.bmp", {48, 32});
-  ASSERT_TRUE(Start(L"?" + pictures));
-  HWND window = WaitForMainWindow();
-  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
-  HWND convert = Control(window, L"Convert");
+  const auto [window, convert] = StartWithControl(L"?" + pictures, L"Convert");
   ASSERT_TRUE(convert);
   ASSERT_TRUE(ClickAndWait(convert, 60000)) << "the batch did not finish";
   ASSERT_TRUE(CloseAndWait(window));

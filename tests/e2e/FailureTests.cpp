@@ -74,10 +74,7 @@ TEST_F(ReadOnlyFolderTest, SaveIntoAReadOnlyFolderNamesTheFileAndLosesNothing) {
   std::optional<std::vector<std::uint8_t>> original = ReadBytes(TestData("pillow/bmp/hopper.bmp"));
   ASSERT_EQ(ReadBytes(source), original) << "the read-only folder was not prepared";
 
-  ASSERT_TRUE(Start(L"/" + source));
-  HWND window = WaitForMainWindow();
-  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
-  HWND save = Control(window, L"Save as JPG");
+  HWND save = StartWithControl(L"/" + source, L"Save as JPG").control;
   ASSERT_TRUE(save);
   {
     AsyncClick click(save);

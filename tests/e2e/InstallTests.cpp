@@ -93,16 +93,11 @@ class InstallTest : public ProgramTest {
         },
         kExitTimeoutMs);
   }
-
-  HWND StartSetupWindow() {
-    if (!Start(L"")) return nullptr;
-    return WaitForMainWindow();
-  }
 };
 
 TEST_F(InstallTest, SaveAndInstallWritesVerbsSettingsAndMovesTheLibrary) {
-  HWND window = StartSetupWindow();
-  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
+  HWND window = StartWithWindow(L"");
+  ASSERT_TRUE(window);
   HWND quality = QualityBox(window);
   ASSERT_TRUE(quality);
   ASSERT_TRUE(SetTextOf(quality, L"42"));
@@ -124,8 +119,8 @@ TEST_F(InstallTest, SaveAndInstallWritesVerbsSettingsAndMovesTheLibrary) {
 TEST_F(InstallTest, SecondInstallDeletesTheCopyBesideTheProgram) {
   CopyProgram(true);
   ASSERT_TRUE(CopyFileTo(BuiltLibrary(), SystemLibrary()));
-  HWND window = StartSetupWindow();
-  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
+  HWND window = StartWithWindow(L"");
+  ASSERT_TRUE(window);
   ASSERT_TRUE(ClickAndWait(Control(window, L"Save and Install"), 30000));
 
   EXPECT_TRUE(WaitUntil([&] { return !FileExists(JoinPath(ProgramFolder(), L"NViewLib.dll")); }, kExitTimeoutMs))
@@ -137,8 +132,8 @@ TEST_F(InstallTest, SecondInstallDeletesTheCopyBesideTheProgram) {
 
 TEST_F(InstallTest, UninstallRemovesExactlyTheVerbs) {
   const std::string before = WatchedRegistry();
-  HWND window = StartSetupWindow();
-  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
+  HWND window = StartWithWindow(L"");
+  ASSERT_TRUE(window);
   ASSERT_TRUE(ClickAndWait(Control(window, L"Save and Install"), 30000));
   ExpectVerbsInstalled();
   ASSERT_TRUE(WaitForLibraryMoved());
@@ -160,8 +155,8 @@ TEST_F(InstallTest, UninstallWithoutInstallChangesNothing) {
   StoreSetting("LastQualityUsed", "70");
   const std::string classesBefore = WatchedRegistry();
   const std::string settingsBefore = Snapshot(HKEY_CURRENT_USER, kSettingsKey);
-  HWND window = StartSetupWindow();
-  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
+  HWND window = StartWithWindow(L"");
+  ASSERT_TRUE(window);
   ASSERT_TRUE(ClickAndWait(Control(window, L"Uninstall"), 30000));
 
   EXPECT_EQ(WatchedRegistry(), classesBefore);
@@ -176,8 +171,8 @@ TEST_F(InstallTest, UninstallWithoutInstallChangesNothing) {
 class ExplorerVerbTest : public InstallTest {
  protected:
   void InstallThroughTheWindow() {
-    HWND window = StartSetupWindow();
-    ASSERT_TRUE(window) << "no window captioned DODOzuzado";
+    HWND window = StartWithWindow(L"");
+    ASSERT_TRUE(window);
     ASSERT_TRUE(ClickAndWait(Control(window, L"Save and Install"), 30000));
     ASSERT_TRUE(WaitForLibraryMoved()) << "NViewLib.dll was not moved to " << Narrow(SystemLibrary());
     ASSERT_TRUE(CloseAndWait(window));

@@ -22,20 +22,30 @@ const AnswerCase kAnswers[] = {
     {"CancelEndsWithoutWriting", IDCANCEL, false, false},
 };
 
-class OverwriteQuestionTest : public ProgramTest, public ::testing::WithParamInterface<AnswerCase> {};
+// A folder where cat.bmp has an older cat.jpg beside it: "Save as JPG" on
+// cat.bmp meets an existing output.
+class OlderJpegTest : public ProgramTest {
+ protected:
+  void WriteCatBesideOlderJpeg() {
+    pictures_ = NewFolder(L"pictures");
+    source_ = WritePicture(pictures_, L"cat.bmp", cat_);
+    output_ = JoinPath(pictures_, L"cat.jpg");
+    ASSERT_TRUE(WriteBytes(output_, kOlderJpeg));
+  }
+
+  const QuarterPattern cat_{48, 32};
+  std::wstring pictures_;
+  std::wstring source_;
+  std::wstring output_;
+};
+
+class OverwriteQuestionTest : public OlderJpegTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(OverwriteQuestionTest, AnswerDecidesWhatIsWritten) {
   const AnswerCase& c = GetParam();
-  const QuarterPattern cat{48, 32};
-  std::wstring pictures = NewFolder(L"pictures");
-  std::wstring source = WritePicture(pictures, L"cat.bmp", cat);
-  std::wstring output = JoinPath(pictures, L"cat.jpg");
-  ASSERT_TRUE(WriteBytes(output, kOlderJpeg));
+  ASSERT_NO_FATAL_FAILURE(WriteCatBesideOlderJpeg());
 
-  ASSERT_TRUE(Start(L"/" + source));
-  HWND window = WaitForMainWindow();
-  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
-  HWND save = Control(window, L"Save as JPG");
+  HWND save = StartWithControl(L"/" + source_, L"Save as JPG").control;
   ASSERT_TRUE(save);
   AsyncClick click(save);
 
@@ -51,43 +61,36 @@ TEST_P(OverwriteQuestionTest, AnswerDecidesWhatIsWritten) {
   EXPECT_TRUE(messagesSeen_.empty()) << "unexpected message: " << Narrow(messagesSeen_.front());
 
   if (c.catJpgReplaced) {
-    ExpectJpegOf(output, cat);
+    ExpectJpegOf(output_, cat_);
   } else {
-    EXPECT_EQ(ReadBytes(output), kOlderJpeg) << "cat.jpg was changed";
+    EXPECT_EQ(ReadBytes(output_), kOlderJpeg) << "cat.jpg was changed";
   }
   std::vector<std::wstring> expectedFiles = {L"cat.bmp", L"cat.jpg"};
   if (c.numberedCopy) {
-    ExpectJpegOf(JoinPath(pictures, L"cat_2.jpg"), cat);
+    ExpectJpegOf(JoinPath(pictures_, L"cat_2.jpg"), cat_);
     expectedFiles.push_back(L"cat_2.jpg");
   }
-  EXPECT_EQ(ListFolder(pictures), expectedFiles);
+  EXPECT_EQ(ListFolder(pictures_), expectedFiles);
   ExpectSettingsWritten(DefaultsWritten());
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, OverwriteQuestionTest, ::testing::ValuesIn(kAnswers),
                          [](const ::testing::TestParamInfo<AnswerCase>& param) { return param.param.name; });
 
-using DontPromptTest = ProgramTest;
+using DontPromptTest = OlderJpegTest;
 
 TEST_F(DontPromptTest, TickedBoxReplacesWithoutAQuestion) {
   StoreSetting("PromptBatchOverwrite", "1");
-  const QuarterPattern cat{48, 32};
-  std::wstring pictures = NewFolder(L"pictures");
-  std::wstring source = WritePicture(pictures, L"cat.bmp", cat);
-  std::wstring output = JoinPath(pictures, L"cat.jpg");
-  ASSERT_TRUE(WriteBytes(output, kOlderJpeg));
+  ASSERT_NO_FATAL_FAILURE(WriteCatBesideOlderJpeg());
 
-  ASSERT_TRUE(Start(L"/" + source));
-  HWND window = WaitForMainWindow();
-  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
-  HWND save = Control(window, L"Save as JPG");
+  HWND save = StartWithControl(L"/" + source_, L"Save as JPG").control;
   ASSERT_TRUE(save);
   AsyncClick click(save);
   ASSERT_TRUE(WaitForExitRecordingMessages()) << "the program did not end after \"Save as JPG\"";
   EXPECT_TRUE(messagesSeen_.empty()) << "a message came: " << Narrow(messagesSeen_.front());
 
-  ExpectJpegOf(output, cat);
-  EXPECT_EQ(ListFolder(pictures), (std::vector<std::wstring>{L"cat.bmp", L"cat.jpg"}));
+  ExpectJpegOf(output_, cat_);
+  EXPECT_EQ(ListFolder(pictures_), (std::vector<std::wstring>{L"cat.bmp", L"cat.jpg"}));
   ExpectSettingsWritten({"0", "85", kAllFormats, "0", "1"});
 }
 
@@ -104,10 +107,7 @@ TEST_F(BatchQuestionTest, ClicksAndClosesDuringTheQuestionWaitForTheBatch) {
   ASSERT_TRUE(WriteBytes(JoinPath(pictures, L"cat.jpg"), kOlderJpeg));
   StoreSetting("LastBatchType", "*.bmp");
 
-  ASSERT_TRUE(Start(L"?" + pictures));
-  HWND window = WaitForMainWindow();
-  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
-  HWND convert = Control(window, L"Convert");
+  const auto [window, convert] = StartWithControl(L"?" + pictures, L"Convert");
   ASSERT_TRUE(convert);
   AsyncClick click(convert);
   MessageBoxWindow question = WaitForMessageBox();

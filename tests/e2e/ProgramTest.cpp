@@ -116,6 +116,25 @@ HWND ProgramTest::WaitForMainWindow() {
   return found;
 }
 
+HWND ProgramTest::StartWithWindow(const std::wstring& tail) {
+  if (!Start(tail)) {
+    ADD_FAILURE() << "the program did not start with the command line \"" << Narrow(tail) << "\"";
+    return nullptr;
+  }
+  HWND window = WaitForMainWindow();
+  if (!window) ADD_FAILURE() << "no window captioned DODOzuzado";
+  return window;
+}
+
+ProgramTest::WindowAndControl ProgramTest::StartWithControl(const std::wstring& tail, const std::wstring& caption) {
+  WindowAndControl found;
+  found.window = StartWithWindow(tail);
+  if (!found.window) return found;
+  found.control = Control(found.window, caption);
+  if (!found.control) ADD_FAILURE() << "no control captioned \"" << Narrow(caption) << "\"";
+  return found;
+}
+
 bool ProgramTest::CloseAndWait(HWND mainWindow) {
   PostMessageW(mainWindow, WM_CLOSE, 0, 0);
   return WaitForExitRecordingMessages();

@@ -63,6 +63,16 @@ class ProgramTest : public ::testing::Test {
   // Starts the program copy in its own folder with this command-line text.
   bool Start(const std::wstring& tail);
   HWND WaitForMainWindow();
+  // Start and WaitForMainWindow in one: the window, or null with the reason
+  // (no start, no window) recorded as a failure.
+  HWND StartWithWindow(const std::wstring& tail);
+  // StartWithWindow, then the control captioned `caption` in that window;
+  // a missing one is null, its absence recorded as a failure.
+  struct WindowAndControl {
+    HWND window = nullptr;
+    HWND control = nullptr;
+  };
+  WindowAndControl StartWithControl(const std::wstring& tail, const std::wstring& caption);
   // Closes the window as the user does and waits for the program to end.
   bool CloseAndWait(HWND mainWindow);
   // Waits for the program to end, pressing nothing. Message boxes that come

@@ -102,9 +102,8 @@ class StartupSettingsTest : public ProgramTest, public ::testing::WithParamInter
 TEST_P(StartupSettingsTest, WindowShowsStoredSettingsAndClosingWritesAllFive) {
   const StartupCase& c = GetParam();
   for (const auto& [name, text] : c.stored) StoreSetting(name, text);
-  ASSERT_TRUE(Start(L""));
-  HWND window = WaitForMainWindow();
-  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
+  HWND window = StartWithWindow(L"");
+  ASSERT_TRUE(window);
 
   HWND quality = QualityBox(window);
   ASSERT_TRUE(quality) << "no single visible quality text box";
@@ -135,9 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Stored, StartupSettingsTest, ::testing::ValuesIn(kStart
 using ShutdownSettingsTest = ProgramTest;
 
 TEST_F(ShutdownSettingsTest, ClosingWritesWhatTheUserSetInTheWindow) {
-  ASSERT_TRUE(Start(L""));
-  HWND window = WaitForMainWindow();
-  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
+  HWND window = StartWithWindow(L"");
+  ASSERT_TRUE(window);
   HWND quality = QualityBox(window);
   ASSERT_TRUE(quality);
 

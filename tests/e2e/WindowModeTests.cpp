@@ -4,12 +4,18 @@
 namespace e2e {
 namespace {
 
-using WindowModeTest = ProgramTest;
+class WindowModeTest : public ProgramTest {
+ protected:
+  // True when the window has a control with this caption and shows it.
+  static bool ShowsControl(HWND window, const std::wstring& caption) {
+    HWND control = Control(window, caption);
+    return control && IsShown(control);
+  }
+};
 
 TEST_F(WindowModeTest, EmptyCommandLineShowsTheWholeSetupWindow) {
-  ASSERT_TRUE(Start(L""));
-  HWND window = WaitForMainWindow();
-  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
+  HWND window = StartWithWindow(L"");
+  ASSERT_TRUE(window);
 
   for (const wchar_t* frame : {L"Jpeg Quality", L"Batch Conversion", L"Setup"}) {
     HWND found = Control(window, frame);
@@ -20,8 +26,7 @@ TEST_F(WindowModeTest, EmptyCommandLineShowsTheWholeSetupWindow) {
   ASSERT_TRUE(save);
   EXPECT_TRUE(IsShown(save));
   EXPECT_FALSE(IsEnabledWindow(save));
-  HWND convert = Control(window, L"Convert");
-  EXPECT_FALSE(convert && IsShown(convert)) << "\"Convert\" is shown in setup mode";
+  EXPECT_FALSE(ShowsControl(window, L"Convert")) << "\"Convert\" is shown in setup mode";
 
   SIZE client = ClientSize(window);
   EXPECT_EQ(client.cx, TwipsToPixelsX(5850));
@@ -32,23 +37,20 @@ TEST_F(WindowModeTest, EmptyCommandLineShowsTheWholeSetupWindow) {
 TEST_F(WindowModeTest, SlashAndPathShowsOnlyTheQualityFrame) {
   std::wstring pictures = NewFolder(L"pictures");
   std::wstring cat = WritePicture(pictures, L"cat.bmp", {48, 32});
-  ASSERT_TRUE(Start(L"/" + cat));
-  HWND window = WaitForMainWindow();
-  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
+  HWND window = StartWithWindow(L"/" + cat);
+  ASSERT_TRUE(window);
 
   HWND quality = Control(window, L"Jpeg Quality");
   ASSERT_TRUE(quality);
   EXPECT_TRUE(IsShown(quality));
   for (const wchar_t* hidden : {L"Batch Conversion", L"Setup"}) {
-    HWND frame = Control(window, hidden);
-    EXPECT_FALSE(frame && IsShown(frame)) << Narrow(hidden) << " is shown in single-file mode";
+    EXPECT_FALSE(ShowsControl(window, hidden)) << Narrow(hidden) << " is shown in single-file mode";
   }
   HWND save = Control(window, L"Save as JPG");
   ASSERT_TRUE(save);
   EXPECT_TRUE(IsShown(save));
   EXPECT_TRUE(IsEnabledWindow(save));
-  HWND convert = Control(window, L"Convert");
-  EXPECT_FALSE(convert && IsShown(convert)) << "\"Convert\" is shown in single-file mode";
+  EXPECT_FALSE(ShowsControl(window, L"Convert")) << "\"Convert\" is shown in single-file mode";
 
   SIZE outer = OuterSize(window);
   EXPECT_EQ(outer.cx, TwipsToPixelsX(2805));
@@ -60,17 +62,14 @@ TEST_F(WindowModeTest, SlashAndPathShowsOnlyTheQualityFrame) {
 TEST_F(WindowModeTest, QuestionMarkAndFolderShowsTheBatchControls) {
   std::wstring pictures = NewFolder(L"pictures");
   WritePicture(pictures, L"cat.bmp", {48, 32});
-  ASSERT_TRUE(Start(L"?" + pictures));
-  HWND window = WaitForMainWindow();
-  ASSERT_TRUE(window) << "no window captioned DODOzuzado";
+  HWND window = StartWithWindow(L"?" + pictures);
+  ASSERT_TRUE(window);
 
-  HWND setup = Control(window, L"Setup");
-  EXPECT_FALSE(setup && IsShown(setup)) << "the setup frame is shown in batch mode";
+  EXPECT_FALSE(ShowsControl(window, L"Setup")) << "the setup frame is shown in batch mode";
   HWND batchOptions = Control(window, L"Batch Conversion");
   ASSERT_TRUE(batchOptions);
   EXPECT_TRUE(IsShown(batchOptions));
-  HWND save = Control(window, L"Save as JPG");
-  EXPECT_FALSE(save && IsShown(save)) << "\"Save as JPG\" is shown in batch mode";
+  EXPECT_FALSE(ShowsControl(window, L"Save as JPG")) << "\"Save as JPG\" is shown in batch mode";
 
   HWND quality = Control(window, L"Jpeg Quality");
   ASSERT_TRUE(quality);

@@ -9,9 +9,6 @@
 namespace tgapcx_test {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using Bgr = std::array<int, 3>;
-
 struct Pcx {
   std::uint8_t version = 5;
   std::uint8_t encoding = 1;
@@ -69,25 +66,7 @@ Bytes Literal(const Bytes& lines) {
   return out;
 }
 
-Bgr PixelAt(const Picture& p, int x, int y) {
-  const std::uint8_t* s = p.At(x, y);
-  return {s[0], s[1], s[2]};
-}
-
-void ExpectPixels(const Bytes& file, const std::vector<std::vector<Bgr>>& rows) {
-  const Decoded d = Decode(nv::DecodePcx, file);
-  ASSERT_EQ(d.status, nv::Status::Ok) << nv::StatusText(d.status);
-  ASSERT_EQ(d.picture.height, static_cast<int>(rows.size()));
-  ASSERT_EQ(d.picture.width, static_cast<int>(rows[0].size()));
-  for (int y = 0; y < d.picture.height; ++y) {
-    for (int x = 0; x < d.picture.width; ++x) {
-      EXPECT_EQ(PixelAt(d.picture, x, y), rows[y][x]) << "pixel " << x << "," << y;
-    }
-  }
-}
-
-constexpr Bgr kWhite = {255, 255, 255};
-constexpr Bgr kBlack = {0, 0, 0};
+void ExpectPixels(const Bytes& file, const BgrRows& rows) { ExpectDecodedPixels(nv::DecodePcx, file, rows); }
 
 // Header palette entry i = RGB (i*16, i*16+1, i*16+2): every entry distinct and nonzero from 1 on.
 std::array<std::uint8_t, 48> CountingPalette() {
@@ -313,20 +292,6 @@ TEST(PcxDecode, ShortDataLeaveTheRestWhite) {
   p.body = Literal(lines);
   ExpectPixels(p.Build(), {std::vector<Bgr>(8, one), white, white});
 }
-
-class CountingCanvas final : public nv::Canvas {
- public:
-  nv::Status Allocate(int width, int height) override {
-    ++allocations;
-    return inner.Allocate(width, height);
-  }
-  int Width() const override { return inner.Width(); }
-  int Height() const override { return inner.Height(); }
-  std::size_t Stride() const override { return inner.Stride(); }
-  std::uint8_t* Row(int y) override { return inner.Row(y); }
-  int allocations = 0;
-  nv::MemoryCanvas inner;
-};
 
 TEST(PcxDecode, TinyFileDeclaringAHugePictureIsRefusedWithoutAllocating) {
   Pcx p;

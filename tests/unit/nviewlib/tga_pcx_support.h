@@ -1,13 +1,15 @@
 #pragma once
 
 // Helpers shared by the TGA and PCX tests: decoding into a memory canvas,
-// reading the netpbm images that reference tools write, running those
-// tools, and comparing pictures pixel by pixel.
+// checking hand-built files pixel by pixel, a canvas that counts its
+// allocations, reading the netpbm images that reference tools write, running
+// those tools, and comparing pictures pixel by pixel.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +46,13 @@ struct Decoded {
   Picture picture;  // BGR, valid when status is Ok
 };
 
+using Bytes = std::vector<std::uint8_t>;
+using Bgr = std::array<int, 3>;
+using BgrRows = std::vector<std::vector<Bgr>>;  // top row first
+
+inline constexpr Bgr kWhite = {255, 255, 255};
+inline constexpr Bgr kBlack = {0, 0, 0};
+
 inline std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -70,6 +79,39 @@ inline Decoded Decode(nv::DecodeFn decode, const std::vector<std::uint8_t>& byte
   }
   return result;
 }
+
+inline Bgr PixelAt(const Picture& p, int x, int y) {
+  const std::uint8_t* s = p.At(x, y);
+  return {s[0], s[1], s[2]};
+}
+
+// Decodes a hand-built file and checks every pixel against the expected rows.
+inline void ExpectDecodedPixels(nv::DecodeFn decode, const Bytes& file, const BgrRows& rows) {
+  const Decoded d = Decode(decode, file);
+  ASSERT_EQ(d.status, nv::Status::Ok) << nv::StatusText(d.status);
+  ASSERT_EQ(d.picture.height, static_cast<int>(rows.size()));
+  ASSERT_EQ(d.picture.width, static_cast<int>(rows[0].size()));
+  for (int y = 0; y < d.picture.height; ++y) {
+    for (int x = 0; x < d.picture.width; ++x) {
+      EXPECT_EQ(PixelAt(d.picture, x, y), rows[y][x]) << "pixel " << x << "," << y;
+    }
+  }
+}
+
+// Counts the allocations it is asked for, so a test can show none happened.
+class CountingCanvas final : public nv::Canvas {
+ public:
+  nv::Status Allocate(int width, int height) override {
+    ++allocations;
+    return inner.Allocate(width, height);
+  }
+  int Width() const override { return inner.Width(); }
+  int Height() const override { return inner.Height(); }
+  std::size_t Stride() const override { return inner.Stride(); }
+  std::uint8_t* Row(int y) override { return inner.Row(y); }
+  int allocations = 0;
+  nv::MemoryCanvas inner;
+};
 
 // Reads P5 (grey), P6 (RGB) and P7 (PAM: GRAYSCALE, RGB, with or without
 // ALPHA) into R,G,B,A samples, keeping the file's maximum value.

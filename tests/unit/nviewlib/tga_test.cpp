@@ -9,9 +9,6 @@
 namespace tgapcx_test {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using Bgr = std::array<int, 3>;
-
 struct Tga {
   std::uint8_t mapType = 0;
   std::uint8_t imageType = 2;
@@ -52,26 +49,8 @@ struct Tga {
   }
 };
 
-Bgr PixelAt(const Picture& p, int x, int y) {
-  const std::uint8_t* s = p.At(x, y);
-  return {s[0], s[1], s[2]};
-}
-
 // Checks a decoded picture against rows of expected BGR pixels, top first.
-void ExpectPixels(const Bytes& file, const std::vector<std::vector<Bgr>>& rows) {
-  const Decoded d = Decode(nv::DecodeTga, file);
-  ASSERT_EQ(d.status, nv::Status::Ok) << nv::StatusText(d.status);
-  ASSERT_EQ(d.picture.height, static_cast<int>(rows.size()));
-  ASSERT_EQ(d.picture.width, static_cast<int>(rows[0].size()));
-  for (int y = 0; y < d.picture.height; ++y) {
-    for (int x = 0; x < d.picture.width; ++x) {
-      EXPECT_EQ(PixelAt(d.picture, x, y), rows[y][x]) << "pixel " << x << "," << y;
-    }
-  }
-}
-
-constexpr Bgr kWhite = {255, 255, 255};
-constexpr Bgr kBlack = {0, 0, 0};
+void ExpectPixels(const Bytes& file, const BgrRows& rows) { ExpectDecodedPixels(nv::DecodeTga, file, rows); }
 
 // Six distinct BGR colours, stored in this order in the pixel stream.
 const std::vector<Bgr> kSix = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {13, 14, 15}, {16, 17, 18}};
@@ -403,21 +382,6 @@ TEST(TgaDecode, TruncatedFilesAreRefusedBeforeAllocation) {
     EXPECT_EQ(canvas.Width(), 0);
   }
 }
-
-// Counts the allocations it is asked for, so a test can show none happened.
-class CountingCanvas final : public nv::Canvas {
- public:
-  nv::Status Allocate(int width, int height) override {
-    ++allocations;
-    return inner.Allocate(width, height);
-  }
-  int Width() const override { return inner.Width(); }
-  int Height() const override { return inner.Height(); }
-  std::size_t Stride() const override { return inner.Stride(); }
-  std::uint8_t* Row(int y) override { return inner.Row(y); }
-  int allocations = 0;
-  nv::MemoryCanvas inner;
-};
 
 TEST(TgaDecode, RleBombIsRefusedWithoutAllocating) {
   // 10000 x 10000 pixels declared, a few runs of 128 given.
