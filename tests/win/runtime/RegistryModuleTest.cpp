@@ -11,20 +11,20 @@
 namespace {
 
 constexpr auto kUser = settings::Registry::HKEY_CURRENT_USER_;
-const char kTestRoot[] = "Software\\dodozuzado-test";
+// Each test has a key of its own right under Software: a shared parent that
+// one test deletes while another creates beneath it fails the creation
+// (ERROR_KEY_DELETED) when the tests run in parallel.
+const char kTestPrefix[] = "Software\\dodozuzado-test-";
 
 class RegistryModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    base_ = std::string(kTestRoot) + "\\" + info->name() + "-" + std::to_string(GetCurrentProcessId());
+    base_ = std::string(kTestPrefix) + info->name() + "-" + std::to_string(GetCurrentProcessId());
     wideBase_.assign(base_.begin(), base_.end());
     RegDeleteTreeA(HKEY_CURRENT_USER, base_.c_str());
   }
-  void TearDown() override {
-    RegDeleteTreeA(HKEY_CURRENT_USER, base_.c_str());
-    RegDeleteKeyA(HKEY_CURRENT_USER, kTestRoot);  // refused while other runs still hold keys there
-  }
+  void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, base_.c_str()); }
 
   // Stores a value byte for byte, as another program might have.
   void WriteRaw(const std::string& sub, const std::string& name, DWORD type, const std::string& bytes) {
