@@ -86,10 +86,6 @@ void Form1::WireHandlers() {
 }
 
 void Form1::Unload() {
-  // A window unloads once; a second request (a close that was waiting
-  // behind the handler that unloads) finds it gone.
-  if (unloaded_) return;
-  unloaded_ = true;
   int cancel = 0;
   Form_Unload(cancel);
   if (cancel == 0) services_.host.Destroy();

@@ -87,7 +87,6 @@ class Form1 {
   conversion::LoadOutcome lastLoad_ = conversion::LoadOutcome::NotLoaded;
   std::vector<std::wstring> batchFailures_;
   std::int64_t batchCount_ = 0;
-  bool unloaded_ = false;
   Services services_;
   settings::Registry registry_;
   std::vector<rt::OptionButton*> fileTypeGroup_;

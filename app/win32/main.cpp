@@ -36,7 +36,6 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
   // Start-up may convert and end the program without ever showing the window.
   rt::win32::RunProgramCode(nullptr, [&form] { form.Form_Load(); });
   if (view.Window() == nullptr) return 0;
-  view.AfterProgramCode();
   view.Show();
   return view.RunMessageLoop();
 }

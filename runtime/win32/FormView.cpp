@@ -97,6 +97,9 @@ namespace {
 // batch) runs a message loop, and what that loop delivers must not start a
 // second handler.
 int programCodeDepth = 0;
+// A window whose close arrived while program code ran; it is closed once
+// the outermost handler has returned.
+HWND closeWaiting = nullptr;
 
 }  // namespace
 
@@ -111,7 +114,10 @@ void RunProgramCode(HWND owner, const std::function<void()>& code) {
   } catch (...) {
     StopWithError(owner, {});
   }
-  --programCodeDepth;
+  if (--programCodeDepth == 0 && closeWaiting != nullptr) {
+    const HWND window = std::exchange(closeWaiting, nullptr);
+    if (IsWindow(window)) PostMessageW(window, WM_CLOSE, 0, 0);
+  }
 }
 
 FormView::FormView(Environment& environment, int iconResource)
@@ -546,7 +552,6 @@ void FormView::SelectNextOption(const Control& from, bool backwards) {
     if (target == nullptr || !IsWindowVisible(target) || !IsWindowEnabled(target)) continue;
     SetFocus(target);
     RunProgramCode(window_, [next] { next->UserSelect(); });
-    AfterProgramCode();
     return;
   }
 }
@@ -630,16 +635,10 @@ LRESULT CALLBACK FormView::FormProc(HWND window, UINT message, WPARAM wParam, LP
 LRESULT FormView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      if (OnCommand(wParam, lParam)) {
-        AfterProgramCode();
-        return 0;
-      }
+      if (OnCommand(wParam, lParam)) return 0;
       break;
     case WM_HSCROLL:
-      if (OnHScroll(wParam, lParam)) {
-        AfterProgramCode();
-        return 0;
-      }
+      if (OnHScroll(wParam, lParam)) return 0;
       break;
     case WM_CTLCOLORSTATIC:
       if (HBRUSH brush = OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam))) {
@@ -667,16 +666,10 @@ LRESULT CALLBACK FormView::FrameProc(HWND window, UINT message, WPARAM wParam, L
   auto* self = reinterpret_cast<FormView*>(data);
   switch (message) {
     case WM_COMMAND:
-      if (self->OnCommand(wParam, lParam)) {
-        self->AfterProgramCode();
-        return 0;
-      }
+      if (self->OnCommand(wParam, lParam)) return 0;
       break;
     case WM_HSCROLL:
-      if (self->OnHScroll(wParam, lParam)) {
-        self->AfterProgramCode();
-        return 0;
-      }
+      if (self->OnHScroll(wParam, lParam)) return 0;
       break;
     case WM_CTLCOLORSTATIC:
       if (HBRUSH brush = self->OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam))) {
@@ -817,18 +810,11 @@ LRESULT FormView::OnActivate(WPARAM wParam, LPARAM lParam) {
 }
 
 void FormView::OnClose() {
-  // A close that arrives while a handler runs waits until it has ended.
   if (ProgramCodeRunning()) {
-    closePending_ = true;
+    closeWaiting = window_;
     return;
   }
   if (onClose_) RunProgramCode(window_, onClose_);
-}
-
-void FormView::AfterProgramCode() {
-  if (ProgramCodeRunning() || !closePending_ || window_ == nullptr) return;
-  closePending_ = false;
-  PostMessageW(window_, WM_CLOSE, 0, 0);
 }
 
 void FormView::OnDestroy() {

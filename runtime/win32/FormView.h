@@ -83,11 +83,6 @@ class FormView final : public ControlView, public WindowHost {
   LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
   void OnClose();
 
- public:
-  // Delivers a close that arrived while a handler ran, once none runs.
-  void AfterProgramCode();
-
- private:
   void OnDestroy();
 
   HWND CreateChild(Control& control, HWND parent, bool startsGroup, int id);
@@ -132,7 +127,6 @@ class FormView final : public ControlView, public WindowHost {
   HWND settingText_ = nullptr;  // the edit whose text the program is setting
   HWND lastFocus_ = nullptr;    // restored when the window is activated again
   bool syncing_ = false;        // the view itself is writing the form's size
-  bool closePending_ = false;   // a close arrived while a handler ran
 };
 
 // Runs program code from the window's events. A failure that reaches this
