@@ -51,7 +51,7 @@ void Form1::Form_Load() {
         services_.messages.Show(L"The folder \"" + request.subject +
                                     L"\" cannot be opened: it does not exist or cannot be read.\n"
                                     L"Nothing was converted.",
-                                L"DODOzuzado", rt::MessageBoxService::kIconError);
+                                form.Caption(), rt::MessageBoxService::kIconError);
         services_.host.EndProgram();
       }
       if (bDefault.Value() == 1) {

@@ -10,7 +10,6 @@ namespace app {
 namespace {
 
 constexpr auto kUser = settings::Registry::HKEY_CURRENT_USER_;
-const wchar_t kTitle[] = L"DODOzuzado";
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
@@ -26,7 +25,7 @@ void Form1::ReportFailure(const std::wstring& text) {
     batchFailures_.push_back(text);
     return;
   }
-  services_.messages.Show(text, kTitle, rt::MessageBoxService::kIconError);
+  services_.messages.Show(text, form.Caption(), rt::MessageBoxService::kIconError);
 }
 
 void Form1::ShowBatchFailures() {
@@ -39,7 +38,7 @@ void Form1::ShowBatchFailures() {
     text += L"\n... and " + std::to_wstring(batchFailures_.size() - kListed) + L" more.";
   }
   batchFailures_.clear();
-  services_.messages.Show(text, kTitle, rt::MessageBoxService::kIconWarning);
+  services_.messages.Show(text, form.Caption(), rt::MessageBoxService::kIconWarning);
 }
 
 void Form1::EndSave() {

@@ -25,13 +25,13 @@ void Form1::Install_Click() {
     services_.messages.Show(
         L"The Explorer verbs could not be registered, or the image library could not be placed in the system "
         L"folder. Run DODOzuzado as administrator and press \"Save and Install\" again.",
-        L"DODOzuzado", rt::MessageBoxService::kIconError);
+        form.Caption(), rt::MessageBoxService::kIconError);
   } else if (placed == shell::PlacementResult::NoLibraryBeside) {
     services_.messages.Show(
         L"The Explorer verbs were registered, but the image library NViewLib.dll was not found "
         L"beside the program in \"" +
             services_.environment.AppPath() + L"\". Put it there and press \"Save and Install\" again.",
-        L"DODOzuzado", rt::MessageBoxService::kIconWarning);
+        form.Caption(), rt::MessageBoxService::kIconWarning);
   }
 }
 
