@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "runtime/win32/PictureBoxWindow.h"
+
 namespace rt::win32 {
 
 namespace {
@@ -16,7 +18,6 @@ namespace {
 constexpr double kLineTwips = 195;
 
 const wchar_t kFormClass[] = L"DodoFormWindow";
-const wchar_t kPictureClass[] = L"DodoPictureBox";
 constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which the dialog keys send
 constexpr UINT_PTR kFrameSubclassId = 1;
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -146,7 +147,6 @@ bool FormView::Create(Form& form, const std::vector<Control*>& controls, std::ve
   common.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   InitCommonControlsEx(&common);
   RegisterWindowClass(kFormClass, FormProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-  RegisterWindowClass(kPictureClass, PictureProc, nullptr);
   if (font_ == nullptr) font_ = CreateControlFont(twipsPerPixelY_);
 
   RECT outer{0, 0, PixelsX(form.Width()), PixelsY(form.Height())};
@@ -254,7 +254,7 @@ HWND FormView::CreateChild(Control& control, HWND parent, bool startsGroup, int 
       text.clear();
       break;
     case ControlKind::PictureBox: {
-      windowClass = kPictureClass;
+      windowClass = PictureBoxWindowClass();
       if (static_cast<PictureBox&>(control).BorderPixels() > 0) exStyle = WS_EX_CLIENTEDGE;
       auto owned = std::make_unique<PictureSurfaceWin>();
       surface = owned.get();
@@ -823,37 +823,6 @@ void FormView::OnDestroy() {
   windowByControl_.clear();
   lastFocus_ = nullptr;
   PostQuitMessage(0);
-}
-
-LRESULT CALLBACK FormView::PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrW(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-  }
-  auto* surface = reinterpret_cast<PictureSurfaceWin*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  switch (message) {
-    case WM_ERASEBKGND:
-      return 1;  // the paint covers the whole box
-    case WM_PAINT: {
-      PAINTSTRUCT paint{};
-      HDC dc = BeginPaint(window, &paint);
-      RECT client{};
-      GetClientRect(window, &client);
-      if (surface != nullptr) {
-        surface->Paint(dc, client);
-      } else {
-        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-      }
-      EndPaint(window, &paint);
-      return 0;
-    }
-    case WM_NCDESTROY:
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      break;
-    default:
-      break;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace rt::win32
