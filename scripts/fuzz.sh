@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # fuzz.sh SECONDS: runs every decoder's fuzz target (build/fuzz/fuzz/*_fuzzer,
 # from the `fuzz` preset) for SECONDS each, all at once. Seeds: the picture
-# files of the public test suites in ../shared/testdata with the format's
+# files of the public test suites in tests/data with the format's
 # extensions, and tests/regressions/<format>/. New inputs gather in
 # build/fuzz-corpus/<format>; a crash leaves its input in
 # build/fuzz-artifacts/<format>/, to be kept as a regression file.
@@ -11,7 +11,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SECONDS_EACH="${1:?usage: fuzz.sh SECONDS}"
 FUZZERS="${DODO_FUZZ_BUILD:-$ROOT/build/fuzz}/fuzz"
-TESTDATA="${DODO_TESTDATA_DIR:-$ROOT/../shared/testdata}"
+TESTDATA="${DODO_TESTDATA_DIR:-$ROOT/tests/data}"
 WORK="$ROOT/build"
 
 extensions_of() {
