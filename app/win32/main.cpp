@@ -34,7 +34,7 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
     return 1;
   }
   // Start-up may convert and end the program without ever showing the window.
-  rt::win32::RunProgramCode(nullptr, [&form] { form.Form_Load(); });
+  view.RunProgramCode([&form] { form.Form_Load(); });
   if (view.Window() == nullptr) return 0;
   view.Show();
   return view.RunMessageLoop();

@@ -2,16 +2,17 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "runtime/Controls.h"
 #include "runtime/Platform.h"
-#include "runtime/win32/PictureSurfaceWin.h"
+#include "runtime/win32/ChildWindow.h"
+#include "runtime/win32/FormWindow.h"
+#include "runtime/win32/HandlerGate.h"
+#include "runtime/win32/KeyboardFocus.h"
+#include "runtime/win32/PixelScale.h"
 
 namespace rt::win32 {
 
@@ -23,15 +24,18 @@ namespace rt::win32 {
 // nowhere else.
 //
 // One object per window, `this` kept with the window from WM_NCCREATE; the
-// window procedure only dispatches to the On* members.
+// window procedure only dispatches to the On* members. What each kind of
+// control does lives in its ChildWindow; the keyboard in KeyboardFocus; the
+// one-handler-at-a-time rule in HandlerGate.
 //
 // The controls must outlive the window's last use; the view itself never
 // touches a control after Destroy() or its own destruction.
 class FormView final : public ControlView, public WindowHost {
  public:
   // `iconResource` names the program's icon in its resources; without one
-  // the window carries the system's application icon.
-  explicit FormView(Environment& environment, int iconResource = 1);
+  // the window carries the system's application icon. `stop` shows a
+  // run-time error and ends the program (HandlerGate).
+  explicit FormView(Environment& environment, int iconResource = 1, HandlerGate::Stop stop = StopProgram);
   ~FormView() override;
   FormView(const FormView&) = delete;
   FormView& operator=(const FormView&) = delete;
@@ -49,15 +53,13 @@ class FormView final : public ControlView, public WindowHost {
   HWND Window() const { return window_; }
   HWND WindowOf(const Control& control) const;
 
-  // Keyboard handling of the message loop for one message: Tab and
-  // Shift+Tab go along the focus order, the arrow keys select the next
-  // option button of a group, the other dialog keys (Enter on a button,
-  // Space) work as in a dialog. True when handled.
-  bool PreTranslate(MSG& message);
-  // Moves the focus to the next (or previous) control of the focus order
-  // that can take it: shown, enabled, and of a group of option buttons
-  // only the selected one.
-  void MoveFocus(bool backwards);
+  // Runs program code that no window event raised (the load event) under
+  // the same rule as the handlers.
+  void RunProgramCode(const std::function<void()>& code) { gate_.Run(code); }
+
+  // Keyboard handling of the message loop for one message (KeyboardFocus).
+  bool PreTranslate(MSG& message) { return focus_.PreTranslate(message); }
+  void MoveFocus(bool backwards) { focus_.MoveFocus(backwards); }
   // Runs the message loop until the window is destroyed.
   int RunMessageLoop();
 
@@ -76,63 +78,31 @@ class FormView final : public ControlView, public WindowHost {
                                     DWORD_PTR data);
 
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  bool OnCommand(WPARAM wParam, LPARAM lParam);
-  bool OnHScroll(WPARAM wParam, LPARAM lParam);
-  HBRUSH OnCtlColorStatic(HDC dc, HWND child);
-  LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
+  // What a control tells its parent window, the form or a frame.
+  bool OnControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void OnClose();
-
   void OnDestroy();
 
-  HWND CreateChild(Control& control, HWND parent, bool startsGroup, int id);
-  RECT PixelRect(const Control& control) const;
-  void UpdateForm(Property property);
-  void FillList(const FileList& list, HWND window);
-  void ResizeSurface(const PictureBox& box);
+  void CreateChildren(const std::vector<Control*>& controls);
   void RaiseOverlapping(const std::vector<Control*>& controls);
-
-  Control* ControlOf(HWND window) const;
-  bool Focusable(const Control& control) const;
-  int FocusIndex() const;
-  void MoveFocusFrom(int index, bool backwards);
-  // The arrow keys on an option button select the next one of its group.
-  void SelectNextOption(const Control& from, bool backwards);
-  // Hiding or disabling the control that has the focus moves it on, so
-  // that the keyboard keeps working.
-  void KeepFocusUsable(HWND changed, bool hadFocus);
-  bool HasFocusWithin(HWND window) const;
-
-  int PixelsX(double twips) const;
-  int PixelsY(double twips) const;
-  HBRUSH BrushFor(std::uint32_t colour);
+  void UpdateForm(Property property);
   void SyncOuterSize();
 
   Environment& environment_;
   int iconResource_;
-  double twipsPerPixelX_ = 15;
-  double twipsPerPixelY_ = 15;
+  PixelScale pixels_;
   Form* form_ = nullptr;
   HWND window_ = nullptr;
-  HFONT font_ = nullptr;
-  HICON bigIcon_ = nullptr;
-  HICON smallIcon_ = nullptr;
-  std::vector<Control*> controls_;
-  std::vector<Control*> tabOrder_;
+  ControlFont font_;
+  FormIcons icons_;
+  BrushCache brushes_;
+  HandlerGate gate_;
+  std::map<const Control*, std::vector<OptionButtonWindow*>> optionGroups_;
+  ChildContext context_{gate_, pixels_, brushes_, optionGroups_};
+  ChildWindows children_;
+  KeyboardFocus focus_{children_};
   std::function<void()> onClose_;
-  std::unordered_map<HWND, Control*> controlByWindow_;
-  std::unordered_map<const Control*, HWND> windowByControl_;
-  std::unordered_map<const Control*, std::unique_ptr<PictureSurfaceWin>> surfaces_;
-  std::map<std::uint32_t, HBRUSH> brushes_;
-  HWND settingText_ = nullptr;  // the edit whose text the program is setting
-  HWND lastFocus_ = nullptr;    // restored when the window is activated again
-  bool syncing_ = false;        // the view itself is writing the form's size
+  bool syncing_ = false;  // the view itself is writing the form's size
 };
-
-// Runs program code from the window's events. A failure that reaches this
-// point stops the program with a message, as the run time's error does,
-// instead of unwinding through the system's window code.
-void RunProgramCode(HWND owner, const std::function<void()>& code);
-// True while program code runs from RunProgramCode.
-bool ProgramCodeRunning();
 
 }  // namespace rt::win32

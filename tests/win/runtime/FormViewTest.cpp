@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "runtime/Controls.h"
 #include "runtime/win32/FormView.h"
+#include "runtime/win32/PictureSurfaceWin.h"
 
 namespace {
 
@@ -120,6 +122,21 @@ std::wstring TextOf(HWND window) {
   return buffer;
 }
 
+// A key pressed and let go as the keyboard delivers it, to the window with
+// the focus, and the message loop's handling of it through the view.
+void PressKey(FormView& view, WORD key) {
+  const HWND focus = GetFocus();
+  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+  PostMessageW(focus, WM_KEYDOWN, key, scan | 1);
+  PostMessageW(focus, WM_KEYUP, key, scan | 1 | static_cast<LPARAM>(0xC0000000u));
+  MSG message{};
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT || view.PreTranslate(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
 class FormViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -135,8 +152,19 @@ class FormViewTest : public ::testing::Test {
   }
   HWND W(const rt::Control& control) const { return view_.WindowOf(control); }
 
+  // A run-time error as the view reports it, instead of ending the test.
+  struct Stop {
+    HWND owner;
+    std::wstring title;
+    std::wstring text;
+  };
+
   FixedScreen screen_;
-  FormView view_{screen_};  // made before the controls, so it outlives them
+  std::vector<Stop> stops_;
+  // Made before the controls, so it outlives them.
+  FormView view_{screen_, 1, [this](HWND owner, const std::wstring& title, const std::wstring& text) {
+                   stops_.push_back({owner, title, text});
+                 }};
   TestForm f_;
   int closes_ = 0;
   bool destroyOnClose_ = false;
@@ -432,6 +460,50 @@ TEST_F(FormViewTest, TheArrowKeysSelectTheNextOptionOfTheGroup) {
   MSG again{W(f_.optionB), WM_KEYDOWN, VK_DOWN, 0, 0, {}};
   EXPECT_TRUE(view_.PreTranslate(again));
   EXPECT_TRUE(f_.optionB.Value());
+}
+
+TEST_F(FormViewTest, EnterOrSpaceOnAFocusedButtonClicksItAndNothingElse) {
+  struct KeyCase {
+    const rt::Control* focused;
+    WORD key;
+    int clicks;
+  };
+  const KeyCase cases[] = {
+      {&f_.button, VK_RETURN, 1}, {&f_.button, VK_SPACE, 1},  {&f_.check, VK_RETURN, 0},
+      {&f_.text, VK_RETURN, 0},   {&f_.scroll, VK_RETURN, 0},
+  };
+  view_.Show();
+  Pump();
+  SetForegroundWindow(view_.Window());
+  f_.button.SetEnabled(true);
+  for (const KeyCase& c : cases) {
+    f_.buttonClicks = 0;
+    SetFocus(W(*c.focused));
+    ASSERT_EQ(GetFocus(), W(*c.focused));
+    PressKey(view_, c.key);
+    EXPECT_EQ(f_.buttonClicks, c.clicks) << "key " << c.key << " on "
+                                         << std::string(c.focused->Name().begin(), c.focused->Name().end());
+    EXPECT_EQ(GetFocus(), W(*c.focused)) << "the focus stays";
+  }
+  EXPECT_EQ(f_.check.Value(), 0) << "Enter does not tick a check box";
+  EXPECT_EQ(f_.text.Text(), L"85") << "Enter types nothing into a one-line box";
+  EXPECT_EQ(f_.scroll.Value(), 85);
+}
+
+TEST_F(FormViewTest, AFailureInAHandlerStopsWithARunTimeErrorTitledWithTheFormsCaption) {
+  f_.form.SetCaption(L"Renamed form");
+  f_.button.SetEnabled(true);
+  f_.button.onClick = [] { throw std::runtime_error("the disk is full"); };
+  SendMessageW(W(f_.button), BM_CLICK, 0, 0);
+  ASSERT_EQ(stops_.size(), 1u);
+  EXPECT_EQ(stops_[0].title, L"Renamed form");
+  EXPECT_EQ(stops_[0].text, L"Run-time error: the disk is full");
+  EXPECT_EQ(stops_[0].owner, view_.Window());
+
+  f_.button.onClick = [] { throw 42; };
+  SendMessageW(W(f_.button), BM_CLICK, 0, 0);
+  ASSERT_EQ(stops_.size(), 2u);
+  EXPECT_EQ(stops_[1].text, L"Run-time error: unexpected failure");
 }
 
 TEST_F(FormViewTest, HidingTheFocusedControlPassesTheFocusOn) {
