@@ -3,8 +3,8 @@
 // reference or are refused as listed; bad files are refused or decoded
 // without fault (the sanitizers watch).
 //
-// The reference PNGs are turned into raw RGBA by Pillow in the test's own
-// setup, and composited over white as the decoder composites alpha.
+// The reference PNGs are decoded by Pillow in the test's own setup, and
+// composited over white as the decoder composites alpha.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -20,21 +20,17 @@
 #include <string>
 #include <vector>
 
-#include "bmp_test_support.h"
+#include "bmp_file_builder.h"
+#include "kit/codec_test_kit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using bmptest::StatusName;
-using bmptest::TestCanvas;
 using nv::Status;
+using nv::StatusName;
+using nv::test::ExactRowCanvas;
 
 const fs::path kSuite = fs::path(DODO_TESTDATA_DIR) / "bmpsuite" / "bmp";
-
-std::vector<std::uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 enum class Outcome {
   Matches,           // decodes, equal to one of its reference renderings
@@ -154,13 +150,9 @@ const std::map<std::string, Expectation> kExpectations = {
     {"b/shortfile.bmp", {Outcome::Refused, Status::Truncated, "most of the pixels are missing"}},
 };
 
-struct RgbaImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;
-};
+using nv::test::Picture;
 
-// The reference PNGs, decoded once by Pillow into raw RGBA files.
+// The reference PNGs, decoded once by Pillow into PAM files with alpha.
 class References {
  public:
   static References& Get() {
@@ -175,45 +167,24 @@ class References {
   std::vector<std::string> For(const std::string& file) const {
     if (const auto it = map_.find(file); it != map_.end()) return it->second;
     const std::string own = "html/" + fs::path(file).stem().string() + ".png";
-    if (fs::exists(dir_ / (fs::path(own).filename().string() + ".rgba"))) return {own};
+    if (fs::exists(Decoded(own))) return {own};
     return {};
   }
 
-  bool Load(const std::string& reference, RgbaImage& image) const {
-    const auto bytes = ReadFile(dir_ / (fs::path(reference).filename().string() + ".rgba"));
-    if (bytes.size() < 8) return false;
-    const auto word = [&](std::size_t at) {
-      return static_cast<int>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (bytes[at + 3] << 24));
-    };
-    image.width = word(0);
-    image.height = word(4);
-    image.rgba.assign(bytes.begin() + 8, bytes.end());
-    return image.rgba.size() == static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
-  }
+  std::optional<Picture> Load(const std::string& reference) const { return nv::test::ReadNetpbm(Decoded(reference)); }
 
  private:
   References() {
     ReadMap();
-    dir_ = fs::path(testing::TempDir()) / ("bmpsuite-references-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    const fs::path script = dir_ / "dump.py";
-    std::ofstream(script) << "import glob, os, struct, sys\n"
-                             "from PIL import Image\n"
-                             "for path in glob.glob(os.path.join(sys.argv[1], '*.png')):\n"
-                             "    im = Image.open(path).convert('RGBA')\n"
-                             "    out = os.path.join(sys.argv[2], os.path.basename(path) + '.rgba')\n"
-                             "    with open(out, 'wb') as f:\n"
-                             "        f.write(struct.pack('<II', *im.size))\n"
-                             "        f.write(im.tobytes())\n";
-    // Debian's interpreter, which has python3-pil, whatever comes first on PATH.
-    const std::string command =
-        "/usr/bin/python3 '" + script.string() + "' '" + (kSuite / "html").string() + "' '" + dir_.string() + "' 2>&1";
-    available_ = std::system(command.c_str()) == 0;
+    std::vector<std::pair<fs::path, fs::path>> jobs;
+    for (const fs::path& png : nv::test::FilesUnder(kSuite / "html", ".png")) {
+      jobs.emplace_back(png, Decoded(png.filename().string()));
+    }
+    available_ = nv::test::PillowDecodeAll(jobs, nv::test::PillowOutput::WithAlpha);
   }
 
-  ~References() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
+  fs::path Decoded(const std::string& reference) const {
+    return dir_.Path() / (fs::path(reference).filename().string() + ".pam");
   }
 
   void ReadMap() {
@@ -233,21 +204,21 @@ class References {
     }
   }
 
-  fs::path dir_;
+  nv::test::TempDir dir_;
   bool available_ = false;
   std::map<std::string, std::vector<std::string>> map_;
 };
 
 // The reference as the decoder must show it: alpha composited over white, the
 // same arithmetic as PutPixel.
-std::vector<std::uint32_t> OverWhite(const RgbaImage& image, bool swapRedGreen) {
+std::vector<std::uint32_t> ExpectedPixels(const Picture& image, bool swapRedGreen) {
   std::vector<std::uint32_t> pixels;
-  for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
-    const unsigned a = image.rgba[i + 3];
+  for (std::size_t i = 0; i + 3 < image.samples.size(); i += 4) {
+    const unsigned a = image.samples[i + 3];
     const auto mix = [&](unsigned c) { return (c * a + 255u * (255u - a) + 127u) / 255u; };
-    unsigned r = mix(image.rgba[i]), g = mix(image.rgba[i + 1]);
+    unsigned r = mix(image.samples[i]), g = mix(image.samples[i + 1]);
     if (swapRedGreen) std::swap(r, g);
-    pixels.push_back((r << 16) | (g << 8) | mix(image.rgba[i + 2]));
+    pixels.push_back((r << 16) | (g << 8) | mix(image.samples[i + 2]));
   }
   return pixels;
 }
@@ -263,12 +234,12 @@ int ChannelDistance(std::uint32_t a, std::uint32_t b) {
 
 // Empty when no channel differs by more than `tolerance`, else where and how
 // the first difference lies.
-std::string Difference(const TestCanvas& canvas, const RgbaImage& reference, bool swapRedGreen, int tolerance) {
+std::string Difference(const ExactRowCanvas& canvas, const Picture& reference, bool swapRedGreen, int tolerance) {
   if (canvas.Width() != reference.width || canvas.Height() != reference.height) {
     return "size " + std::to_string(canvas.Width()) + "x" + std::to_string(canvas.Height()) + " vs " +
            std::to_string(reference.width) + "x" + std::to_string(reference.height);
   }
-  const auto expected = OverWhite(reference, swapRedGreen);
+  const auto expected = ExpectedPixels(reference, swapRedGreen);
   const auto actual = canvas.Pixels();
   int differing = 0;
   std::string first;
@@ -305,10 +276,10 @@ TEST_P(BmpSuite, DecodesAsExpected) {
   ASSERT_NE(expectation, kExpectations.end()) << file << " has no expectation yet";
   const Expectation& expected = expectation->second;
 
-  const auto bytes = ReadFile(kSuite / file);
+  const auto bytes = nv::test::ReadBytes(kSuite / file);
   ASSERT_FALSE(bytes.empty());
   EXPECT_TRUE(nv::SniffBmp(bytes)) << "BMP decoder does not claim " << file;
-  TestCanvas canvas;
+  ExactRowCanvas canvas;
   const Status status = nv::DecodeBmp(bytes, canvas);
   EXPECT_TRUE(canvas.PaddingIntact());
   if (expected.outcome == Outcome::Refused) {
@@ -325,9 +296,9 @@ TEST_P(BmpSuite, DecodesAsExpected) {
   ASSERT_FALSE(listed.empty()) << file << " has no reference rendering";
   std::string report;
   for (const auto& reference : listed) {
-    RgbaImage image;
-    ASSERT_TRUE(references.Load(reference, image)) << reference;
-    const std::string difference = Difference(canvas, image, expected.outcome == Outcome::MatchesRedGreen,
+    const std::optional<Picture> image = references.Load(reference);
+    ASSERT_TRUE(image.has_value() && image->channels == 4) << reference;
+    const std::string difference = Difference(canvas, *image, expected.outcome == Outcome::MatchesRedGreen,
                                               expected.outcome == Outcome::MatchesWithinOne ? 1 : 0);
     if (difference.empty()) return;
     report += "\n  " + reference + ": " + difference;

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "bmp_test_support.h"
+#include "bmp_file_builder.h"
+#include "kit/codec_test_kit.h"
 
 namespace {
 
@@ -18,9 +19,9 @@ using bmptest::Decode;
 using bmptest::kBlack;
 using bmptest::kWhite;
 using bmptest::PackIndexRow;
-using bmptest::StatusName;
-using bmptest::TestCanvas;
 using nv::Status;
+using nv::StatusName;
+using nv::test::ExactRowCanvas;
 
 constexpr std::uint32_t kBiRle8 = 1;
 constexpr std::uint32_t kBiRle4 = 2;
@@ -45,7 +46,7 @@ void Append(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& byt
 
 // Decodes and checks size, result and that no row padding was touched.
 std::vector<std::uint32_t> DecodeOk(const BmpFile& file, int width, int height) {
-  TestCanvas canvas;
+  ExactRowCanvas canvas;
   const Status status = Decode(file.Bytes(), canvas);
   EXPECT_EQ(status, Status::Ok) << StatusName(status);
   if (status != Status::Ok) return {};
@@ -404,13 +405,13 @@ TEST(BmpRunLength, DataEndingBeforeTheLastRowAreTruncated) {
       {1, 1, 0, 2, 1},        // delta cut off
   };
   for (const auto& codes : cuts) {
-    TestCanvas canvas;
+    ExactRowCanvas canvas;
     EXPECT_EQ(Decode(RleFile(kBiRle8, 1, 3, codes).Bytes(), canvas), Status::Truncated);
   }
 }
 
 TEST(BmpRunLength, TopDownIsRefused) {
-  TestCanvas canvas;
+  ExactRowCanvas canvas;
   EXPECT_EQ(Decode(RleFile(kBiRle8, 2, -2, {2, 1, 0, 1}).Bytes(), canvas), Status::BadHeader);
   EXPECT_EQ(canvas.allocations, 0);
 }
@@ -420,7 +421,7 @@ TEST(BmpRunLength, TinyDataDeclaringAHugePictureAreRefusedBeforeAllocating) {
   // 10000 x 10000.
   std::vector<std::uint8_t> codes(1000, 0);
   codes[1] = 1;
-  TestCanvas canvas;
+  ExactRowCanvas canvas;
   EXPECT_EQ(Decode(RleFile(kBiRle8, 10000, 10000, codes).Bytes(), canvas), Status::Truncated);
   EXPECT_EQ(canvas.allocations, 0);
 }
@@ -514,7 +515,7 @@ TEST(BmpTruncated, MostlyPresentPictureShowsItsRowsAndAWhiteRest) {
 TEST(BmpTruncated, MostlyMissingPictureIsRefusedBeforeAllocating) {
   BmpFile file = Stripes(4);
   file.pixels.resize(7);
-  TestCanvas canvas;
+  ExactRowCanvas canvas;
   EXPECT_EQ(Decode(file.Bytes(), canvas), Status::Truncated);
   EXPECT_EQ(canvas.allocations, 0);
 }
@@ -532,7 +533,7 @@ TEST(BmpTruncated, EveryPrefixOfAFileIsRefusedOrDecodedCleanly) {
     const auto bytes = file.Bytes();
     for (std::size_t size = 0; size < bytes.size(); ++size) {
       const std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
-      TestCanvas canvas;
+      ExactRowCanvas canvas;
       const Status status = Decode(prefix, canvas);
       EXPECT_TRUE(status == Status::Ok || status == Status::Truncated || status == Status::NotRecognised)
           << size << ": " << StatusName(status);
@@ -565,7 +566,7 @@ void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 class Refusal : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(Refusal, IsNamedAndNothingIsAllocated) {
-  TestCanvas canvas;
+  ExactRowCanvas canvas;
   const Status status = Decode(GetParam().file.Bytes(), canvas);
   EXPECT_EQ(status, GetParam().expected) << StatusName(status);
   EXPECT_EQ(canvas.allocations, 0);
@@ -630,19 +631,19 @@ TEST(BmpRefusal, BytesThatAreNoBitmap) {
   const std::vector<std::vector<std::uint8_t>> inputs = {
       {}, {'B'}, {'G', 'I', 'F', '8', '9', 'a'}, std::vector<std::uint8_t>(64, 0), std::vector<std::uint8_t>(64, 0xFF)};
   for (const auto& bytes : inputs) {
-    TestCanvas canvas;
+    ExactRowCanvas canvas;
     EXPECT_EQ(Decode(bytes, canvas), Status::NotRecognised);
   }
 }
 
 TEST(BmpRefusal, ShortFileHeaderIsTruncated) {
   const std::vector<std::uint8_t> bytes = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0};
-  TestCanvas canvas;
+  ExactRowCanvas canvas;
   EXPECT_EQ(Decode(bytes, canvas), Status::Truncated);
 }
 
 TEST(BmpRefusal, CanvasRefusalIsPassedOn) {
-  TestCanvas canvas(Status::OutOfMemory);
+  ExactRowCanvas canvas(Status::OutOfMemory);
   EXPECT_EQ(Decode(Stripes(2).Bytes(), canvas), Status::OutOfMemory);
 }
 

@@ -13,8 +13,8 @@
 
 #include "Library.h"
 #include "MemoryCanvas.h"
-#include "bmp_test_support.h"
-#include "gif_jpeg_test_support.h"
+#include "bmp_file_builder.h"
+#include "kit/codec_test_kit.h"
 #include "nviewlib_test_folder.h"
 #include "picture_fixtures.h"
 
@@ -36,51 +36,16 @@ std::vector<std::uint32_t> PixelsOf(nv::Canvas& canvas) {
   return pixels;
 }
 
+using nv::test::ExactRowCanvas;
+
 // Records which allocation the decoder asked for. Rows asked for unfilled
-// are set to `poison`, so that any pixel the decoder leaves unwritten shows
+// start as `poison`, so that any pixel the decoder leaves unwritten shows
 // (two decodes with different poisons then differ there).
-class PoisonCanvas final : public nv::Canvas {
- public:
-  explicit PoisonCanvas(std::uint8_t poison) : poison_(poison) {}
+ExactRowCanvas PoisonCanvas(std::uint8_t poison) { return ExactRowCanvas({.unfilledPoison = poison}); }
 
-  Status Allocate(int width, int height) override {
-    ++filled;
-    return inner_.Allocate(width, height);
-  }
-  Status AllocateUnfilled(int width, int height) override {
-    ++unfilled;
-    const Status status = inner_.AllocateUnfilled(width, height);
-    if (status == Status::Ok) {
-      for (int y = 0; y < height; ++y) std::memset(inner_.Row(y), poison_, inner_.Stride());
-    }
-    return status;
-  }
-  int Width() const override { return inner_.Width(); }
-  int Height() const override { return inner_.Height(); }
-  std::size_t Stride() const override { return inner_.Stride(); }
-  std::uint8_t* Row(int y) override { return inner_.Row(y); }
-
-  int filled = 0;
-  int unfilled = 0;
-
- private:
-  std::uint8_t poison_;
-  nv::MemoryCanvas inner_;
-};
-
-// A canvas that knows only Allocate: AllocateUnfilled falls back to it, so
-// its rows always start white. The reference the skipped fill must match.
-class WhiteOnlyCanvas final : public nv::Canvas {
- public:
-  Status Allocate(int width, int height) override { return inner_.Allocate(width, height); }
-  int Width() const override { return inner_.Width(); }
-  int Height() const override { return inner_.Height(); }
-  std::size_t Stride() const override { return inner_.Stride(); }
-  std::uint8_t* Row(int y) override { return inner_.Row(y); }
-
- private:
-  nv::MemoryCanvas inner_;
-};
+// Rows that start white however they are asked for: the reference the
+// skipped fill must match.
+ExactRowCanvas WhiteCanvas() { return ExactRowCanvas({.unfilledPoison = 0xFF}); }
 
 // --- The two allocations of the native canvas --------------------------------
 
@@ -199,10 +164,10 @@ TEST(BmpFill, CompleteUncompressedPicturesSkipTheFillAndStillMatchAWhiteCanvas) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<std::uint8_t> bytes = c.file.Bytes();
-    WhiteOnlyCanvas reference;
+    ExactRowCanvas reference = WhiteCanvas();
     ASSERT_EQ(nv::DecodeBmp(bytes, reference), Status::Ok);
     for (const std::uint8_t poison : {std::uint8_t{0x00}, std::uint8_t{0x5A}}) {
-      PoisonCanvas canvas(poison);
+      ExactRowCanvas canvas = PoisonCanvas(poison);
       ASSERT_EQ(nv::DecodeBmp(bytes, canvas), Status::Ok);
       EXPECT_EQ(canvas.unfilled, 1) << "the decoder writes every pixel: no fill needed";
       EXPECT_EQ(canvas.filled, 0);
@@ -212,7 +177,7 @@ TEST(BmpFill, CompleteUncompressedPicturesSkipTheFillAndStillMatchAWhiteCanvas) 
 }
 
 TEST(BmpFill, CompleteTwentyFourBitPictureDecodesPixelExact) {
-  PoisonCanvas canvas(0x5A);
+  ExactRowCanvas canvas = PoisonCanvas(0x5A);
   ASSERT_EQ(nv::DecodeBmp(TrueColour(24).Bytes(), canvas), Status::Ok);
   std::vector<std::uint32_t> expected;
   for (int y = kHeight - 1; y >= 0; --y)  // stored bottom row first
@@ -246,7 +211,7 @@ TEST(BmpFill, PicturesThatLeavePixelsOutStillComeWhite) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
-    PoisonCanvas canvas(0x5A);
+    ExactRowCanvas canvas = PoisonCanvas(0x5A);
     ASSERT_EQ(nv::DecodeBmp(k.file.Bytes(), canvas), Status::Ok);
     EXPECT_EQ(canvas.filled, 1) << "pixels are left out: the rows must start white";
     EXPECT_EQ(canvas.unfilled, 0);
@@ -269,8 +234,8 @@ TEST(JpegFill, EveryRowIsWrittenEvenWhenTheFileIsCut) {
     for (int part = 1; part <= 8; ++part) {
       const std::vector<std::uint8_t> cut(bytes.begin(),
                                           bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * part / 8));
-      PoisonCanvas zeros(0x00);
-      PoisonCanvas fives(0x5A);
+      ExactRowCanvas zeros = PoisonCanvas(0x00);
+      ExactRowCanvas fives = PoisonCanvas(0x5A);
       const Status status = nv::DecodeJpeg(cut, zeros, nullptr);
       ASSERT_EQ(nv::DecodeJpeg(cut, fives, nullptr), status);
       if (status != Status::Ok) continue;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gif_jpeg_test_support.h"
+#include "kit/codec_test_kit.h"
 
 namespace nv::test {
 namespace {
@@ -32,18 +32,18 @@ TEST(GifConformance, GiflibPicturesMatchGif2rgb) {
                         {"gifgrid", 100, 100}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Decoded d = DecodeGifBytes(ReadBytes(TestData(std::string("giflib/gif/pic/") + c.name + ".gif")));
+    const Decoded d = Decode(DecodeGif, ReadBytes(TestData(std::string("giflib/gif/pic/") + c.name + ".gif")));
     ASSERT_EQ(d.status, Status::Ok) << StatusText(d.status);
     const Picture expected =
         RawRgb(TestData(std::string("giflib/gif/reference/tests/") + c.name + ".rgb"), c.width, c.height);
-    EXPECT_EQ(MaxDifference(d.picture, expected), 0) << DescribeDifferences(d.picture, expected, 0);
+    EXPECT_EQ(MaxDifference(d.picture, expected), 0) << Difference(d.picture, expected, 0);
   }
 }
 
 TEST(GifConformance, TransparentGiflibPictureIsWhiteWhereGif2rgbShowsIndexZero) {
   // x-trans.gif: transparent index 0 over the whole screen; gif2rgb ignores
   // transparency, so it shows colour 0 where we show white.
-  const Decoded d = DecodeGifBytes(ReadBytes(TestData("giflib/gif/pic/x-trans.gif")));
+  const Decoded d = Decode(DecodeGif, ReadBytes(TestData("giflib/gif/pic/x-trans.gif")));
   ASSERT_EQ(d.status, Status::Ok);
   const Picture raw = RawRgb(TestData("giflib/gif/reference/tests/x-trans.rgb"), 100, 100);
   ASSERT_EQ(d.picture.width, 100);
@@ -79,14 +79,14 @@ void ExpectMatchesReferences(const std::vector<Reference>& refs) {
   for (std::size_t i = 0; i < refs.size(); ++i) {
     jobs.emplace_back(TestData(refs[i].png), ScratchDir() / ("gifref" + std::to_string(i) + ".ppm"));
   }
-  ASSERT_TRUE(PillowOverWhite(jobs));
+  ASSERT_TRUE(PillowDecodeAll(jobs, PillowOutput::OverWhite));
   for (std::size_t i = 0; i < refs.size(); ++i) {
     SCOPED_TRACE(refs[i].gif);
-    const Decoded d = DecodeGifBytes(ReadBytes(TestData(refs[i].gif)));
+    const Decoded d = Decode(DecodeGif, ReadBytes(TestData(refs[i].gif)));
     ASSERT_EQ(d.status, Status::Ok) << StatusText(d.status);
-    const std::optional<Picture> expected = ReadPnm(jobs[i].second);
+    const std::optional<Picture> expected = ReadNetpbm(jobs[i].second);
     ASSERT_TRUE(expected.has_value());
-    EXPECT_EQ(MaxDifference(d.picture, *expected), 0) << DescribeDifferences(d.picture, *expected, 0);
+    EXPECT_EQ(MaxDifference(d.picture, *expected), 0) << Difference(d.picture, *expected, 0);
   }
 }
 
@@ -139,14 +139,14 @@ TEST(GifConformance, GoodSuiteFilesMatchPillow) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     jobs.emplace_back(files[i], ScratchDir() / ("gifpil" + std::to_string(i) + ".ppm"));
   }
-  ASSERT_TRUE(PillowOverWhite(jobs));
+  ASSERT_TRUE(PillowDecodeAll(jobs, PillowOutput::OverWhite));
   for (std::size_t i = 0; i < files.size(); ++i) {
     SCOPED_TRACE(files[i].string());
-    const Decoded d = DecodeGifBytes(ReadBytes(files[i]));
+    const Decoded d = Decode(DecodeGif, ReadBytes(files[i]));
     ASSERT_EQ(d.status, Status::Ok) << StatusText(d.status);
-    const std::optional<Picture> expected = ReadPnm(jobs[i].second);
+    const std::optional<Picture> expected = ReadNetpbm(jobs[i].second);
     ASSERT_TRUE(expected.has_value());
-    EXPECT_EQ(MaxDifference(d.picture, *expected), 0) << DescribeDifferences(d.picture, *expected, 0);
+    EXPECT_EQ(MaxDifference(d.picture, *expected), 0) << Difference(d.picture, *expected, 0);
   }
 }
 
@@ -159,7 +159,7 @@ TEST(GifConformance, DamagedSuiteFilesDecodeOrAreRefusedCleanly) {
   int accepted = 0, refused = 0;
   for (const fs::path& f : files) {
     SCOPED_TRACE(f.string());
-    const Decoded d = DecodeGifBytes(ReadBytes(f));
+    const Decoded d = Decode(DecodeGif, ReadBytes(f));
     if (d.status == Status::Ok) {
       ++accepted;
       EXPECT_GT(d.picture.width, 0);

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gif_jpeg_test_support.h"
+#include "kit/codec_test_kit.h"
 
 namespace nv::test {
 namespace {
@@ -146,7 +146,7 @@ std::vector<std::uint8_t> Pattern(int width, int height, int colours) {
   return p;
 }
 
-Rgb PixelAt(const Picture& p, int x, int y) {
+Rgb RgbAt(const Picture& p, int x, int y) {
   const std::uint8_t* px = p.At(x, y);
   return {px[0], px[1], px[2]};
 }
@@ -162,7 +162,7 @@ Picture Expected(int width, int height, const Frame& f, const std::vector<Rgb>& 
       const int index = f.pixels[static_cast<std::size_t>(y) * f.width + x];
       if (index == f.transparent) continue;
       const Rgb c = static_cast<std::size_t>(index) < table.size() ? table[static_cast<std::size_t>(index)] : kBlack;
-      std::copy(c.begin(), c.end(), p.rgb.begin() + (static_cast<std::ptrdiff_t>(cy) * width + cx) * 3);
+      std::copy(c.begin(), c.end(), p.samples.begin() + (static_cast<std::ptrdiff_t>(cy) * width + cx) * 3);
     }
   }
   return p;
@@ -170,7 +170,7 @@ Picture Expected(int width, int height, const Frame& f, const std::vector<Rgb>& 
 
 void ExpectPicture(const Decoded& d, const Picture& expected) {
   ASSERT_EQ(d.status, Status::Ok) << StatusText(d.status);
-  EXPECT_EQ(MaxDifference(d.picture, expected), 0) << DescribeDifferences(d.picture, expected, 0);
+  EXPECT_EQ(MaxDifference(d.picture, expected), 0) << Difference(d.picture, expected, 0);
 }
 
 Frame FullFrame(int width, int height, int colours = 4) {
@@ -183,32 +183,32 @@ Frame FullFrame(int width, int height, int colours = 4) {
 
 TEST(GifDecode, FrameCoveringTheScreenGivesItsColours) {
   const Frame f = FullFrame(7, 5);
-  ExpectPicture(DecodeGifBytes(Build({7, 5, kFour, {f}})), Expected(7, 5, f, kFour));
+  ExpectPicture(Decode(DecodeGif, Build({7, 5, kFour, {f}})), Expected(7, 5, f, kFour));
 }
 
 TEST(GifDecode, InterlacedRowsLandInPictureOrder) {
   // 19 rows reach every pass with uneven remainders.
   Frame f = FullFrame(6, 19);
   f.interlaced = true;
-  ExpectPicture(DecodeGifBytes(Build({6, 19, kFour, {f}})), Expected(6, 19, f, kFour));
+  ExpectPicture(Decode(DecodeGif, Build({6, 19, kFour, {f}})), Expected(6, 19, f, kFour));
 }
 
 TEST(GifDecode, LocalTableWinsOverGlobalTable) {
   Frame f = FullFrame(5, 4);
   f.localTable = {{1, 2, 3}, {40, 50, 60}, {70, 80, 90}, {100, 110, 120}};
-  ExpectPicture(DecodeGifBytes(Build({5, 4, kFour, {f}})), Expected(5, 4, f, f.localTable));
+  ExpectPicture(Decode(DecodeGif, Build({5, 4, kFour, {f}})), Expected(5, 4, f, f.localTable));
 }
 
 TEST(GifDecode, TransparentPixelsAreWhite) {
   Frame f = FullFrame(6, 6);
   f.transparent = 2;
-  const Decoded d = DecodeGifBytes(Build({6, 6, kFour, {f}}));
+  const Decoded d = Decode(DecodeGif, Build({6, 6, kFour, {f}}));
   ExpectPicture(d, Expected(6, 6, f, kFour));
   // The pattern does use index 2.
   bool sawWhite = false;
   for (int y = 0; y < 6; ++y) {
     for (int x = 0; x < 6; ++x)
-      sawWhite |= f.pixels[static_cast<std::size_t>(y) * 6 + x] == 2 && PixelAt(d.picture, x, y) == kWhite;
+      sawWhite |= f.pixels[static_cast<std::size_t>(y) * 6 + x] == 2 && RgbAt(d.picture, x, y) == kWhite;
   }
   EXPECT_TRUE(sawWhite);
 }
@@ -217,58 +217,58 @@ TEST(GifDecode, TransparencyOfALaterFrameDoesNotApply) {
   Frame first = FullFrame(4, 4);
   Frame second = FullFrame(4, 4);
   second.transparent = 1;
-  ExpectPicture(DecodeGifBytes(Build({4, 4, kFour, {first, second}})), Expected(4, 4, first, kFour));
+  ExpectPicture(Decode(DecodeGif, Build({4, 4, kFour, {first, second}})), Expected(4, 4, first, kFour));
 }
 
 TEST(GifDecode, OnlyTheFirstFrameIsDrawn) {
   Frame first = FullFrame(3, 3);
   Frame second = FullFrame(3, 3);
   second.localTable = {{9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {9, 9, 9}};
-  ExpectPicture(DecodeGifBytes(Build({3, 3, kFour, {first, second}})), Expected(3, 3, first, kFour));
+  ExpectPicture(Decode(DecodeGif, Build({3, 3, kFour, {first, second}})), Expected(3, 3, first, kFour));
 }
 
 TEST(GifDecode, ScreenOutsideTheFrameIsWhite) {
   Frame f = FullFrame(3, 2);
   f.left = 2;
   f.top = 3;
-  ExpectPicture(DecodeGifBytes(Build({8, 6, kFour, {f}})), Expected(8, 6, f, kFour));
+  ExpectPicture(Decode(DecodeGif, Build({8, 6, kFour, {f}})), Expected(8, 6, f, kFour));
 }
 
 TEST(GifDecode, FrameReachingPastTheScreenIsClipped) {
   Frame f = FullFrame(6, 7);
   f.left = 3;
   f.top = 2;
-  ExpectPicture(DecodeGifBytes(Build({5, 4, kFour, {f}})), Expected(5, 4, f, kFour));
+  ExpectPicture(Decode(DecodeGif, Build({5, 4, kFour, {f}})), Expected(5, 4, f, kFour));
 }
 
 TEST(GifDecode, InterlacedFrameReachingPastTheScreenIsClipped) {
   Frame f = FullFrame(4, 21);
   f.interlaced = true;
   f.top = 1;
-  ExpectPicture(DecodeGifBytes(Build({4, 9, kFour, {f}})), Expected(4, 9, f, kFour));
+  ExpectPicture(Decode(DecodeGif, Build({4, 9, kFour, {f}})), Expected(4, 9, f, kFour));
 }
 
 TEST(GifDecode, FrameEntirelyOffTheScreenLeavesItWhite) {
   Frame f = FullFrame(2, 2);
   f.left = 10;
   f.top = 10;
-  ExpectPicture(DecodeGifBytes(Build({4, 3, kFour, {f}})), Expected(4, 3, f, kFour));
+  ExpectPicture(Decode(DecodeGif, Build({4, 3, kFour, {f}})), Expected(4, 3, f, kFour));
 }
 
 TEST(GifDecode, ZeroScreenSizeTakesTheFrameSize) {
   Frame f = FullFrame(5, 3);
   f.left = 4;  // an offset in a dimension taken from the frame is ignored
   f.top = 1;
-  ExpectPicture(DecodeGifBytes(Build({0, 0, kFour, {f}})), Expected(5, 3, f, kFour, 0, 0));
+  ExpectPicture(Decode(DecodeGif, Build({0, 0, kFour, {f}})), Expected(5, 3, f, kFour, 0, 0));
   // One dimension only: the width from the frame, the height from the screen.
-  ExpectPicture(DecodeGifBytes(Build({0, 6, kFour, {f}})), Expected(5, 6, f, kFour, 0, 1));
+  ExpectPicture(Decode(DecodeGif, Build({0, 6, kFour, {f}})), Expected(5, 6, f, kFour, 0, 1));
 }
 
 TEST(GifDecode, IndexPastTheTableIsBlack) {
   Frame f = FullFrame(4, 4, 4);  // indices 0..3
   const std::vector<Rgb> two = {{10, 20, 30}, {40, 50, 60}};
   f.minCodeSize = 2;  // a table of 2 but codes for 4
-  ExpectPicture(DecodeGifBytes(Build({4, 4, two, {f}})), Expected(4, 4, f, two));
+  ExpectPicture(Decode(DecodeGif, Build({4, 4, two, {f}})), Expected(4, 4, f, two));
 }
 
 TEST(GifDecode, WithoutAnyTableIndicesAreGreyLevels) {
@@ -277,19 +277,19 @@ TEST(GifDecode, WithoutAnyTableIndicesAreGreyLevels) {
   std::vector<Rgb> greys;
   for (int i = 0; i < 256; ++i)
     greys.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i)});
-  ExpectPicture(DecodeGifBytes(Build({16, 16, {}, {f}})), Expected(16, 16, f, greys));
+  ExpectPicture(Decode(DecodeGif, Build({16, 16, {}, {f}})), Expected(16, 16, f, greys));
 }
 
 TEST(GifDecode, TrailerIsNotNeeded) {
   const Frame f = FullFrame(9, 4);
-  ExpectPicture(DecodeGifBytes(Build({9, 4, kFour, {f}, false})), Expected(9, 4, f, kFour));
+  ExpectPicture(Decode(DecodeGif, Build({9, 4, kFour, {f}, false})), Expected(9, 4, f, kFour));
 }
 
 TEST(GifDecode, FileCutAfterTheLastDataBlockIsComplete) {
   const Frame f = FullFrame(9, 4);
   std::vector<std::uint8_t> bytes = Build({9, 4, kFour, {f}});
   bytes.erase(bytes.end() - 2, bytes.end());  // no block terminator, no trailer
-  ExpectPicture(DecodeGifBytes(bytes), Expected(9, 4, f, kFour));
+  ExpectPicture(Decode(DecodeGif, bytes), Expected(9, 4, f, kFour));
 }
 
 TEST(GifDecode, FileCutInsideABlockAfterThePixelsIsComplete) {
@@ -299,7 +299,7 @@ TEST(GifDecode, FileCutInsideABlockAfterThePixelsIsComplete) {
   std::vector<std::uint8_t> bytes = Build({9, 4, kFour, {f}});
   bytes.erase(bytes.end() - 2, bytes.end());
   bytes.insert(bytes.end(), {200, 1, 2, 3, 4, 5});
-  ExpectPicture(DecodeGifBytes(bytes), Expected(9, 4, f, kFour));
+  ExpectPicture(Decode(DecodeGif, bytes), Expected(9, 4, f, kFour));
 }
 
 TEST(GifDecode, FileCutInsidePixelsKeepsTheRowsBefore) {
@@ -309,15 +309,15 @@ TEST(GifDecode, FileCutInsidePixelsKeepsTheRowsBefore) {
   const std::vector<std::uint8_t> bytes = Build({64, 20, table, {f}});
   const std::size_t header = 6 + 7 + 256 * 3 + 10 + 1;  // up to the LZW data's first block
   std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(header + 600));
-  const Decoded d = DecodeGifBytes(cut);
+  const Decoded d = Decode(DecodeGif, cut);
   ASSERT_EQ(d.status, Status::Ok);
   const Picture full = Expected(64, 20, f, table);
   // A row is 64 codes of 9 bits, 72 bytes; 600 bytes hold about 8 rows: the first 6 are exact, the last 10 white.
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 64; ++x) {
-      const Rgb got = PixelAt(d.picture, x, y);
+      const Rgb got = RgbAt(d.picture, x, y);
       if (y < 6) {
-        ASSERT_EQ(got, PixelAt(full, x, y)) << x << "," << y;
+        ASSERT_EQ(got, RgbAt(full, x, y)) << x << "," << y;
       } else if (y >= 10) {
         ASSERT_EQ(got, kWhite) << x << "," << y;
       }
@@ -365,7 +365,7 @@ TEST(GifDecode, DamagedFilesAreRefusedWithTheirReason) {
       {"undefined LZW code first", badCode, Status::BadData},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DecodeGifBytes(c.bytes).status, c.expected) << c.name;
+    EXPECT_EQ(Decode(DecodeGif, c.bytes).status, c.expected) << c.name;
   }
 }
 
@@ -374,11 +374,11 @@ TEST(GifDecode, SizesPastTheLimitsAreRefusedBeforeDecoding) {
   bytes.pop_back();  // the trailer
   // A frame far wider than its screen: 2000 visible rows of 65535 pixels each.
   bytes.insert(bytes.end(), {0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xD0, 0x07, 0x00, 2, 0, 0x3B});
-  EXPECT_EQ(DecodeGifBytes(bytes).status, Status::TooLarge);
+  EXPECT_EQ(Decode(DecodeGif, bytes).status, Status::TooLarge);
 
   // A screen past the dimension limit.
   std::vector<std::uint8_t> big = Build({40000, 2, kFour, {FullFrame(2, 2)}});
-  EXPECT_EQ(DecodeGifBytes(big).status, Status::TooLarge);
+  EXPECT_EQ(Decode(DecodeGif, big).status, Status::TooLarge);
 }
 
 TEST(GifDecode, SniffWantsEitherVersionSignature) {

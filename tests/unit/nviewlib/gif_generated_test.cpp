@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gif_jpeg_test_support.h"
+#include "kit/codec_test_kit.h"
 
 namespace nv::test {
 namespace {
@@ -56,9 +56,9 @@ Picture ExpectedPicture(int transparent) {
   Picture p{kWidth, kHeight, {}};
   for (int i : Indices()) {
     if (i == transparent) {
-      p.rgb.insert(p.rgb.end(), {255, 255, 255});
+      p.samples.insert(p.samples.end(), {255, 255, 255});
     } else {
-      p.rgb.insert(p.rgb.end(), {Cube(i, 0), Cube(i, 1), Cube(i, 2)});
+      p.samples.insert(p.samples.end(), {Cube(i, 0), Cube(i, 1), Cube(i, 2)});
     }
   }
   return p;
@@ -98,20 +98,20 @@ TEST_F(PillowGifs, PlainAndInterlacedGiveTheSamePixels) {
         PillowGif(interlace ? "interlaced" : "plain", interlace ? ", interlace=True" : ", interlace=False");
     ASSERT_TRUE(bytes.has_value());
     ASSERT_EQ(FirstFrameFlags(*bytes).value_or(0xFF) & 0x40, interlace ? 0x40 : 0x00);
-    const Decoded d = DecodeGifBytes(*bytes);
+    const Decoded d = Decode(DecodeGif, *bytes);
     ASSERT_EQ(d.status, Status::Ok);
     const Picture expected = ExpectedPicture(-1);
-    EXPECT_EQ(MaxDifference(d.picture, expected), 0) << DescribeDifferences(d.picture, expected, 0);
+    EXPECT_EQ(MaxDifference(d.picture, expected), 0) << Difference(d.picture, expected, 0);
   }
 }
 
 TEST_F(PillowGifs, TransparentIndexBecomesWhite) {
   const auto bytes = PillowGif("transparent", ", transparency=7");
   ASSERT_TRUE(bytes.has_value());
-  const Decoded d = DecodeGifBytes(*bytes);
+  const Decoded d = Decode(DecodeGif, *bytes);
   ASSERT_EQ(d.status, Status::Ok);
   const Picture expected = ExpectedPicture(7);
-  EXPECT_EQ(MaxDifference(d.picture, expected), 0) << DescribeDifferences(d.picture, expected, 0);
+  EXPECT_EQ(MaxDifference(d.picture, expected), 0) << Difference(d.picture, expected, 0);
 }
 
 TEST_F(PillowGifs, LocalColourTableIsUsed) {
@@ -138,10 +138,10 @@ TEST_F(PillowGifs, LocalColourTableIsUsed) {
   (*bytes)[p + 9] = static_cast<std::uint8_t>(0x80 | (screenFlags & 7));
   bytes->insert(bytes->begin() + static_cast<std::ptrdiff_t>(p + 10), table.begin(), table.end());
 
-  const Decoded d = DecodeGifBytes(*bytes);
+  const Decoded d = Decode(DecodeGif, *bytes);
   ASSERT_EQ(d.status, Status::Ok);
   const Picture expected = ExpectedPicture(-1);
-  EXPECT_EQ(MaxDifference(d.picture, expected), 0) << DescribeDifferences(d.picture, expected, 0);
+  EXPECT_EQ(MaxDifference(d.picture, expected), 0) << Difference(d.picture, expected, 0);
 }
 
 TEST_F(PillowGifs, NoTrailerOrNoEndAtAllStillDecodes) {
@@ -150,13 +150,13 @@ TEST_F(PillowGifs, NoTrailerOrNoEndAtAllStillDecodes) {
   ASSERT_EQ(bytes->back(), 0x3B);
   const Picture expected = ExpectedPicture(-1);
   bytes->pop_back();  // no trailer
-  Decoded d = DecodeGifBytes(*bytes);
+  Decoded d = Decode(DecodeGif, *bytes);
   ASSERT_EQ(d.status, Status::Ok);
-  EXPECT_EQ(MaxDifference(d.picture, expected), 0) << DescribeDifferences(d.picture, expected, 0);
+  EXPECT_EQ(MaxDifference(d.picture, expected), 0) << Difference(d.picture, expected, 0);
   bytes->pop_back();  // no block terminator either
-  d = DecodeGifBytes(*bytes);
+  d = Decode(DecodeGif, *bytes);
   ASSERT_EQ(d.status, Status::Ok);
-  EXPECT_EQ(MaxDifference(d.picture, expected), 0) << DescribeDifferences(d.picture, expected, 0);
+  EXPECT_EQ(MaxDifference(d.picture, expected), 0) << Difference(d.picture, expected, 0);
 }
 
 // ImageMagick quantises a natural picture to 256 colours; its own decode of
@@ -179,11 +179,11 @@ TEST(ImageMagickGifs, QuantisedPicturesMatchImageMagicksDecode) {
     const fs::path ref = ScratchDir() / (std::string(c.name) + ".ppm");
     ASSERT_EQ(RunShell(std::string(kConvert) + " " + Quote(source) + " " + c.options + " " + Quote(gif)), 0);
     ASSERT_EQ(RunShell(std::string(kConvert) + " " + Quote(gif) + " -background white -flatten " + Quote(ref)), 0);
-    const Decoded d = DecodeGifBytes(ReadBytes(gif));
+    const Decoded d = Decode(DecodeGif, ReadBytes(gif));
     ASSERT_EQ(d.status, Status::Ok);
-    const std::optional<Picture> expected = ReadPnm(ref);
+    const std::optional<Picture> expected = ReadNetpbm(ref);
     ASSERT_TRUE(expected.has_value());
-    EXPECT_EQ(MaxDifference(d.picture, *expected), 0) << DescribeDifferences(d.picture, *expected, 0);
+    EXPECT_EQ(MaxDifference(d.picture, *expected), 0) << Difference(d.picture, *expected, 0);
   }
 }
 

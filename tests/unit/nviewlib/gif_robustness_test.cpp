@@ -1,6 +1,7 @@
-// DecodeGif on every GIF of every suite, on every cut of good files, and on
-// the fuzzer's crash files: each decode ends with a status, within the data
-// and the canvas (ASan and UBSan watch), and what it accepts is sane.
+// DecodeGif on every GIF of every suite and on every cut of good files: each
+// decode ends with a status, within the data and the canvas (ASan and UBSan
+// watch), and what it accepts is sane. The fuzzer's crash files are replayed
+// by regression_replay_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "gif_jpeg_test_support.h"
+#include "kit/codec_test_kit.h"
 
 namespace nv::test {
 namespace {
@@ -25,7 +26,7 @@ TEST(GifRobustness, EveryGifOfEverySuiteEndsCleanly) {
   int ok = 0;
   for (const fs::path& f : files) {
     SCOPED_TRACE(f.string());
-    const Decoded d = DecodeGifBytes(ReadBytes(f));
+    const Decoded d = Decode(DecodeGif, ReadBytes(f));
     ExpectSaneResult(d);
     ok += d.status == Status::Ok;
   }
@@ -42,37 +43,28 @@ TEST(GifRobustness, EveryCutOfGoodFilesEndsCleanly) {
   for (const char* name : files) {
     SCOPED_TRACE(name);
     const std::vector<std::uint8_t> bytes = ReadBytes(TestData(name));
-    const Decoded whole = DecodeGifBytes(bytes);
+    const Decoded whole = Decode(DecodeGif, bytes);
     ASSERT_EQ(whole.status, Status::Ok);
     const std::size_t step = bytes.size() > 4000 ? bytes.size() / 997 + 1 : 1;
     int accepted = 0;
     for (std::size_t n = 0; n < bytes.size(); n += step) {
       const Decoded d =
-          DecodeGifBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
+          Decode(DecodeGif, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
       if (d.status != Status::Ok) continue;
       ++accepted;
       ASSERT_EQ(d.picture.width, whole.picture.width) << "cut at " << n;
       ASSERT_EQ(d.picture.height, whole.picture.height) << "cut at " << n;
       const std::size_t rowBytes = static_cast<std::size_t>(d.picture.width) * 3;
       for (int y = 0; y < d.picture.height; ++y) {
-        const auto row = d.picture.rgb.begin() + static_cast<std::ptrdiff_t>(y * rowBytes);
+        const auto row = d.picture.samples.begin() + static_cast<std::ptrdiff_t>(y * rowBytes);
         const bool same = std::equal(row, row + static_cast<std::ptrdiff_t>(rowBytes),
-                                     whole.picture.rgb.begin() + static_cast<std::ptrdiff_t>(y * rowBytes));
+                                     whole.picture.samples.begin() + static_cast<std::ptrdiff_t>(y * rowBytes));
         const bool white =
             std::all_of(row, row + static_cast<std::ptrdiff_t>(rowBytes), [](std::uint8_t v) { return v == 255; });
         ASSERT_TRUE(same || white) << "cut at " << n << ", row " << y;
       }
     }
     EXPECT_GT(accepted, 0) << "no cut decoded at all";
-  }
-}
-
-TEST(GifRobustness, FuzzerCrashFilesEndCleanly) {
-  const std::vector<fs::path> files = FilesUnder(RegressionDir("gif"), "");
-  if (files.empty()) GTEST_SKIP() << "SKIPPED: no files in tests/regressions/gif";
-  for (const fs::path& f : files) {
-    SCOPED_TRACE(f.string());
-    ExpectSaneResult(DecodeGifBytes(ReadBytes(f)));
   }
 }
 

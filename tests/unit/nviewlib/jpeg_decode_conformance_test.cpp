@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "gif_jpeg_test_support.h"
+#include "kit/codec_test_kit.h"
 
 namespace nv::test {
 namespace {
@@ -27,12 +27,8 @@ std::vector<fs::path> AllSuiteJpegs() {
   return files;
 }
 
-// djpeg's decoding of a file, if it wrote a whole picture.
 std::optional<Picture> Djpeg(const fs::path& jpeg, const std::string& name) {
-  const fs::path out = ScratchDir() / (name + ".pnm");
-  fs::remove(out);
-  RunShell(std::string(kDjpeg) + " -ppm -outfile " + Quote(out) + " " + Quote(jpeg));
-  return ReadPnm(out);
+  return DjpegDecode(jpeg, ScratchDir() / (name + ".pnm"));
 }
 
 TEST(JpegConformance, EverySuiteFileAgreesWithDjpeg) {
@@ -51,7 +47,7 @@ TEST(JpegConformance, EverySuiteFileAgreesWithDjpeg) {
       continue;
     }
     ASSERT_EQ(ours.status, Status::Ok) << StatusText(ours.status);
-    EXPECT_EQ(MaxDifference(ours.picture, *reference), 0) << DescribeDifferences(ours.picture, *reference, 0);
+    EXPECT_EQ(MaxDifference(ours.picture, *reference), 0) << Difference(ours.picture, *reference, 0);
     ++matched;
   }
   std::printf("JPEG suites: %d files equal to djpeg, %d refused by both\n", matched, refusedByBoth);
@@ -104,17 +100,16 @@ TEST(JpegConformance, SuiteReferencesWithinTolerance) {
   for (std::size_t i = 0; i < refs.size(); ++i) {
     jobs.emplace_back(TestData(refs[i].reference), ScratchDir() / ("jref" + std::to_string(i) + ".ppm"));
   }
-  ASSERT_TRUE(PillowOverWhite(jobs));
+  ASSERT_TRUE(PillowDecodeAll(jobs, PillowOutput::OverWhite));
   for (std::size_t i = 0; i < refs.size(); ++i) {
     SCOPED_TRACE(refs[i].jpeg);
     const Decoded d = DecodeJpegBytes(ReadBytes(TestData(refs[i].jpeg)));
     ASSERT_EQ(d.status, Status::Ok) << StatusText(d.status);
-    const std::optional<Picture> expected = ReadPnm(jobs[i].second);
+    const std::optional<Picture> expected = ReadNetpbm(jobs[i].second);
     ASSERT_TRUE(expected.has_value());
     const int diff = MaxDifference(d.picture, *expected);
     std::printf("%-60s max difference %d\n", refs[i].jpeg.c_str(), diff);
-    EXPECT_LE(diff, refs[i].tolerance) << refs[i].why << ": "
-                                       << DescribeDifferences(d.picture, *expected, refs[i].tolerance);
+    EXPECT_LE(diff, refs[i].tolerance) << refs[i].why << ": " << Difference(d.picture, *expected, refs[i].tolerance);
   }
 }
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gif_jpeg_test_support.h"
+#include "kit/codec_test_kit.h"
 
 namespace nv::test {
 namespace {
@@ -42,16 +42,14 @@ std::optional<Picture> DjpegOf(const std::vector<std::uint8_t>& jpeg, const std:
   const fs::path in = ScratchDir() / (name + "-in.jpg");
   const fs::path out = ScratchDir() / (name + "-out.pnm");
   WriteBytes(in, jpeg);
-  fs::remove(out);
-  RunShell(std::string(kDjpeg) + " -ppm -outfile " + Quote(out) + " " + Quote(in));
-  return ReadPnm(out);
+  return DjpegDecode(in, out);
 }
 
 double MeanDifference(const Picture& a, const Picture& b) {
-  if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return 999;
+  if (a.samples.size() != b.samples.size() || a.samples.empty()) return 999;
   double sum = 0;
-  for (std::size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(int{a.rgb[i]} - int{b.rgb[i]});
-  return sum / static_cast<double>(a.rgb.size());
+  for (std::size_t i = 0; i < a.samples.size(); ++i) sum += std::abs(int{a.samples[i]} - int{b.samples[i]});
+  return sum / static_cast<double>(a.samples.size());
 }
 
 // Segment layout of a JPEG file.
@@ -136,7 +134,7 @@ TEST_F(CjpegFiles, EveryEncodingGivesDjpegsPixels) {
       {"arithmetic", "-arithmetic", false},
       {"islow-encoded-float", "-dct float", false},
   };
-  const std::optional<Picture> source = ReadPnm(SourcePpm());
+  const std::optional<Picture> source = ReadNetpbm(SourcePpm());
   ASSERT_TRUE(source.has_value());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,10 +147,11 @@ TEST_F(CjpegFiles, EveryEncodingGivesDjpegsPixels) {
     ASSERT_EQ(d.status, Status::Ok) << StatusText(d.status);
     const std::optional<Picture> reference = DjpegOf(*jpeg, c.name);
     ASSERT_TRUE(reference.has_value());
-    EXPECT_EQ(MaxDifference(d.picture, *reference), 0) << DescribeDifferences(d.picture, *reference, 0);
+    EXPECT_EQ(MaxDifference(d.picture, *reference), 0) << Difference(d.picture, *reference, 0);
     if (c.grey) {
-      for (std::size_t i = 0; i < d.picture.rgb.size(); i += 3) {
-        ASSERT_TRUE(d.picture.rgb[i] == d.picture.rgb[i + 1] && d.picture.rgb[i] == d.picture.rgb[i + 2]);
+      for (std::size_t i = 0; i < d.picture.samples.size(); i += 3) {
+        ASSERT_TRUE(d.picture.samples[i] == d.picture.samples[i + 1] &&
+                    d.picture.samples[i] == d.picture.samples[i + 2]);
       }
     } else {
       EXPECT_LT(MeanDifference(d.picture, *source), 4.0) << "far from the picture that was encoded";
@@ -170,7 +169,7 @@ TEST_F(CjpegFiles, TruncatedFileKeepsWhatIsThereAndTheRestIsGrey) {
   ASSERT_EQ(d.status, Status::Ok) << StatusText(d.status);
   const std::optional<Picture> reference = DjpegOf(cut, "trunc");
   ASSERT_TRUE(reference.has_value());
-  EXPECT_EQ(MaxDifference(d.picture, *reference), 0) << DescribeDifferences(d.picture, *reference, 0);
+  EXPECT_EQ(MaxDifference(d.picture, *reference), 0) << Difference(d.picture, *reference, 0);
   // The top rows are the whole file's; the last row is libjpeg's mid grey.
   for (int x = 0; x < kWidth; ++x) {
     const std::uint8_t* top = d.picture.At(x, 0);
@@ -189,7 +188,7 @@ TEST_F(CjpegFiles, TruncatedProgressiveFileGivesTheScansThatAreThere) {
   ASSERT_EQ(d.status, Status::Ok) << StatusText(d.status);
   const std::optional<Picture> reference = DjpegOf(cut, "trunc-prog");
   ASSERT_TRUE(reference.has_value());
-  EXPECT_EQ(MaxDifference(d.picture, *reference), 0) << DescribeDifferences(d.picture, *reference, 0);
+  EXPECT_EQ(MaxDifference(d.picture, *reference), 0) << Difference(d.picture, *reference, 0);
 }
 
 TEST_F(CjpegFiles, FileEndingBeforeItsFirstScanIsTruncated) {
@@ -227,28 +226,6 @@ TEST_F(CjpegFiles, ProgressiveFileWithTooManyScansIsRefused) {
   EXPECT_EQ(DecodeJpegBytes(withScans(1001)).status, Status::Unsupported);
 }
 
-// A canvas that accepts any size without memory, for decodes that must fail
-// before the first row is written.
-class RowlessCanvas final : public Canvas {
- public:
-  Status Allocate(int width, int height) override {
-    width_ = width;
-    height_ = height;
-    return Status::Ok;
-  }
-  int Width() const override { return width_; }
-  int Height() const override { return height_; }
-  std::size_t Stride() const override { return BgrStride(width_); }
-  std::uint8_t* Row(int) override {
-    ADD_FAILURE() << "a row was written";
-    static std::vector<std::uint8_t> row(BgrStride(65535));
-    return row.data();
-  }
-
- private:
-  int width_ = 0, height_ = 0;
-};
-
 void SetFrameSize(std::vector<std::uint8_t>& jpeg, int width, int height) {
   for (const Segment& s : Segments(jpeg)) {
     if (s.marker == 0xC0 || s.marker == 0xC1 || s.marker == 0xC2) {
@@ -267,9 +244,10 @@ TEST_F(CjpegFiles, ProgressiveFileNeedingTooMuchCodecMemoryIsRefused) {
   auto jpeg = Cjpeg("big-progressive", "-progressive -sample 1x1");
   ASSERT_TRUE(jpeg.has_value());
   SetFrameSize(*jpeg, 10000, 9500);
-  RowlessCanvas canvas;
+  ExactRowCanvas canvas;  // its rows cost memory only once written
   EXPECT_EQ(DecodeJpeg(*jpeg, canvas, nullptr), Status::TooLarge);
   EXPECT_EQ(canvas.Width(), 10000) << "the canvas is allocated first";
+  EXPECT_EQ(canvas.RowsTouched(), 0) << "refused before the first row";
 }
 
 TEST_F(CjpegFiles, SizesPastTheLimitsAreRefusedBeforeDecoding) {
@@ -375,8 +353,8 @@ TEST(JpegCmyk, YcckFromImageMagickGivesDjpegsPixels) {
   ASSERT_EQ(d.status, Status::Ok);
   const std::optional<Picture> reference = DjpegOf(jpeg, "ycck");
   ASSERT_TRUE(reference.has_value());
-  EXPECT_EQ(MaxDifference(d.picture, *reference), 0) << DescribeDifferences(d.picture, *reference, 0);
-  EXPECT_LT(MeanDifference(d.picture, *ReadPnm(SourcePpm())), 4.0);
+  EXPECT_EQ(MaxDifference(d.picture, *reference), 0) << Difference(d.picture, *reference, 0);
+  EXPECT_LT(MeanDifference(d.picture, *ReadNetpbm(SourcePpm())), 4.0);
 }
 
 // Pillow writes plain CMYK (Adobe transform 0) with inverted values. The
@@ -408,9 +386,9 @@ TEST(JpegCmyk, CmykIsReadInvertedWithOrWithoutTheAdobeSegment) {
   ASSERT_EQ(withoutMarker.status, Status::Ok);
   const std::optional<Picture> reference = DjpegOf(adobe, "cmyk");
   ASSERT_TRUE(reference.has_value());
-  EXPECT_EQ(MaxDifference(withMarker.picture, *reference), 0) << DescribeDifferences(withMarker.picture, *reference, 0);
+  EXPECT_EQ(MaxDifference(withMarker.picture, *reference), 0) << Difference(withMarker.picture, *reference, 0);
   EXPECT_EQ(MaxDifference(withoutMarker.picture, withMarker.picture), 0);
-  EXPECT_LT(MeanDifference(withMarker.picture, *ReadPnm(SourcePpm())), 4.0);
+  EXPECT_LT(MeanDifference(withMarker.picture, *ReadNetpbm(SourcePpm())), 4.0);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
-// DecodeJpeg on every cut of good files and on the fuzzer's crash files:
-// each decode ends with a status (libjpeg's errors come back, they never end
-// the process), within the data and the canvas (ASan and UBSan watch).
+// DecodeJpeg on every cut of good files: each decode ends with a status
+// (libjpeg's errors come back, they never end the process), within the data
+// and the canvas (ASan and UBSan watch). The fuzzer's crash files are
+// replayed by regression_replay_test.cpp.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "gif_jpeg_test_support.h"
+#include "kit/codec_test_kit.h"
 
 namespace nv::test {
 namespace {
@@ -50,17 +51,6 @@ TEST(JpegRobustness, EveryCutOfGoodFilesEndsCleanly) {
       ASSERT_EQ(d.picture.height, whole.picture.height) << "cut at " << n;
     }
     EXPECT_GT(accepted, 0) << "no cut decoded at all";
-  }
-}
-
-TEST(JpegRobustness, FuzzerCrashFilesEndCleanly) {
-  const std::vector<fs::path> files = FilesUnder(RegressionDir("jpeg"), "");
-  if (files.empty()) GTEST_SKIP() << "SKIPPED: no files in tests/regressions/jpeg";
-  for (const fs::path& f : files) {
-    SCOPED_TRACE(f.string());
-    JpegMarkers markers;
-    const Decoded d = DecodeJpegBytes(ReadBytes(f), &markers);
-    ExpectSaneResult(d, markers);
   }
 }
 

@@ -1,11 +1,13 @@
 // PCX files from public test suites (none comes with a reference decoding)
 // against the decoding of netpbm's pcxtoppm and of Pillow.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
-#include "tga_pcx_support.h"
+#include "kit/codec_test_kit.h"
 
-namespace tgapcx_test {
+namespace nv::test {
 namespace {
 
 struct SuiteFile {
@@ -35,7 +37,7 @@ TEST(PcxConformance, SuiteFilesMatchPcxtoppm) {
   TempDir temp;
   for (const SuiteFile& file : kGoodFiles) {
     SCOPED_TRACE(file.path);
-    const fs::path input = SuitePath(file.path);
+    const fs::path input = TestData(file.path);
     const std::vector<std::uint8_t> bytes = ReadBytes(input);
     ASSERT_FALSE(bytes.empty()) << "test data missing";
     if (IsMonochrome(bytes)) continue;
@@ -43,7 +45,7 @@ TEST(PcxConformance, SuiteFilesMatchPcxtoppm) {
     ASSERT_TRUE(netpbm.has_value()) << "pcxtoppm could not read it";
     const Decoded decoded = Decode(nv::DecodePcx, bytes);
     ASSERT_EQ(decoded.status, nv::Status::Ok) << nv::StatusText(decoded.status);
-    EXPECT_EQ(Difference(decoded.picture, ExpectedBgr(*netpbm, false)), "");
+    EXPECT_EQ(Difference(decoded.picture, OverWhite(*netpbm, false)), "");
   }
 }
 
@@ -53,14 +55,14 @@ TEST(PcxConformance, SuiteFilesMatchPillow) {
   for (const SuiteFile& file : kGoodFiles) {
     if (file.pillowFails != nullptr) continue;
     SCOPED_TRACE(file.path);
-    const fs::path input = SuitePath(file.path);
+    const fs::path input = TestData(file.path);
     const std::optional<Picture> pillow = PillowDecode(input, temp.Path() / "pillow.pam");
     ASSERT_TRUE(pillow.has_value()) << "Pillow could not read it";
     const Decoded decoded = Decode(nv::DecodePcx, ReadBytes(input));
     ASSERT_EQ(decoded.status, nv::Status::Ok) << nv::StatusText(decoded.status);
-    EXPECT_EQ(Difference(decoded.picture, ExpectedBgr(*pillow, false)), "");
+    EXPECT_EQ(Difference(decoded.picture, OverWhite(*pillow, false)), "");
   }
 }
 
 }  // namespace
-}  // namespace tgapcx_test
+}  // namespace nv::test

@@ -1,12 +1,14 @@
 // PCX decoding against small hand-built files whose every pixel is known.
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tga_pcx_support.h"
+#include "kit/codec_test_kit.h"
 
-namespace tgapcx_test {
+namespace nv::test {
 namespace {
 
 struct Pcx {
@@ -299,7 +301,7 @@ TEST(PcxDecode, TinyFileDeclaringAHugePictureIsRefusedWithoutAllocating) {
   p.planes = 1;
   p.bytesPerLine = 30000;
   p.body = Bytes(1000, 0xFF);  // 500 runs of 63 bytes, far from 120 million
-  CountingCanvas canvas;
+  ExactRowCanvas canvas;
   EXPECT_EQ(nv::DecodePcx(p.Build(), canvas), nv::Status::Truncated);
   EXPECT_EQ(canvas.allocations, 0);
   // Without RLE every byte must be there.
@@ -307,7 +309,7 @@ TEST(PcxDecode, TinyFileDeclaringAHugePictureIsRefusedWithoutAllocating) {
   p.bytesPerLine = 100;
   p.encoding = 0;
   p.body = Bytes(9999, 1);
-  CountingCanvas canvas2;
+  ExactRowCanvas canvas2;
   EXPECT_EQ(nv::DecodePcx(p.Build(), canvas2), nv::Status::Truncated);
   EXPECT_EQ(canvas2.allocations, 0);
 }
@@ -343,11 +345,11 @@ TEST(PcxDecode, ImpossibleOrUnsupportedHeadersAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CountingCanvas canvas;
+    ExactRowCanvas canvas;
     EXPECT_EQ(nv::DecodePcx(c.pcx.Build(), canvas), c.status);
     EXPECT_EQ(canvas.allocations, 0);
   }
 }
 
 }  // namespace
-}  // namespace tgapcx_test
+}  // namespace nv::test

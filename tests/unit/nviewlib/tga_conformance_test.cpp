@@ -1,12 +1,14 @@
 // TGA files from public test suites against the suites' reference decodings,
 // and, where a suite has none, against Pillow's and netpbm's decoding.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "tga_pcx_support.h"
+#include "kit/codec_test_kit.h"
 
-namespace tgapcx_test {
+namespace nv::test {
 namespace {
 
 struct ReferencePair {
@@ -36,26 +38,26 @@ std::vector<ReferencePair> SuiteReferencePairs() {
     if (fs::exists(reference)) pairs.push_back({input, reference});
   };
   // gdk-pixbuf: X.tga (or X.tga.disabled) beside X.tga.ref.png.
-  for (const fs::path& f : FilesUnder(SuitePath("gdk-pixbuf/tga/reftests"))) {
+  for (const fs::path& f : FilesUnder(TestData("gdk-pixbuf/tga/reftests"))) {
     std::string name = f.string();
     if (EndsWith(name, ".disabled")) name.resize(name.size() - 9);
     if (EndsWith(name, ".tga")) add(f, name + ".ref.png");
   }
   // image-rs: testsuite/X.tga and reference/testsuite/X.tga.png.
-  for (const fs::path& f : FilesUnder(SuitePath("image-rs/tga/testsuite"))) {
+  for (const fs::path& f : FilesUnder(TestData("image-rs/tga/testsuite"))) {
     if (f.extension() == ".tga")
-      add(f, SuitePath("image-rs/tga/reference/testsuite/") + f.filename().string() + ".png");
+      add(f, TestData("image-rs/tga/reference/testsuite") / (f.filename().string() + ".png"));
   }
   // Pillow: common/<size>_<mode>_<origin>_<compression>.tga all show <size>_<mode>.png.
-  for (const fs::path& f : FilesUnder(SuitePath("pillow/tga/common"))) {
+  for (const fs::path& f : FilesUnder(TestData("pillow/tga/common"))) {
     if (f.extension() != ".tga") continue;
     std::string stem = f.stem().string();
     for (int cut = 0; cut < 2; ++cut) stem.resize(stem.rfind('_'));
     add(f, f.parent_path() / (stem + ".png"));
   }
   // Wuffs: tga/X.tga and reference/X.png.
-  for (const fs::path& f : FilesUnder(SuitePath("wuffs/tga"))) {
-    add(f, SuitePath("wuffs/reference/") + f.stem().string() + ".png");
+  for (const fs::path& f : FilesUnder(TestData("wuffs/tga"))) {
+    add(f, TestData("wuffs/reference") / (f.stem().string() + ".png"));
   }
   return pairs;
 }
@@ -98,13 +100,13 @@ TEST(TgaConformance, SuiteFilesMatchTheirReferenceDecodings) {
   for (const ReferencePair& pair : pairs) {
     SCOPED_TRACE(pair.input.string());
     const fs::path pam = temp.Path() / "reference.pam";
-    ASSERT_TRUE(RunCommand(Netpbm("pngtopam") + " -alphapam " + Quote(pair.reference) + " > " + Quote(pam)));
+    ASSERT_EQ(RunShell(Netpbm("pngtopam") + " -alphapam " + Quote(pair.reference) + " > " + Quote(pam)), 0);
     const std::optional<Picture> reference = ReadNetpbm(pam);
     ASSERT_TRUE(reference.has_value());
     const std::vector<std::uint8_t> bytes = ReadBytes(pair.input);
     const Decoded decoded = Decode(nv::DecodeTga, bytes);
     ASSERT_EQ(decoded.status, nv::Status::Ok) << nv::StatusText(decoded.status);
-    const std::string difference = Difference(decoded.picture, ExpectedBgr(*reference, true), SignificantBits(bytes));
+    const std::string difference = Difference(decoded.picture, OverWhite(*reference, true), 0, SignificantBits(bytes));
     if (const KnownChoice* choice = FindChoice(pair.input)) {
       EXPECT_NE(difference, "") << "expected to differ from the reference: " << choice->why;
     } else {
@@ -151,16 +153,16 @@ TEST(TgaConformance, SuiteFilesWithoutReferenceMatchPillow) {
   TempDir temp;
   for (const char* file : files) {
     SCOPED_TRACE(file);
-    const fs::path input = SuitePath(file);
+    const fs::path input = TestData(file);
     ASSERT_TRUE(fs::exists(input));
     const std::optional<Picture> pillow = PillowDecode(input, temp.Path() / "pillow.pam");
     ASSERT_TRUE(pillow.has_value()) << "Pillow could not read it";
     const std::vector<std::uint8_t> bytes = ReadBytes(input);
     const Decoded decoded = Decode(nv::DecodeTga, bytes);
     ASSERT_EQ(decoded.status, nv::Status::Ok) << nv::StatusText(decoded.status);
-    EXPECT_EQ(Difference(decoded.picture, ExpectedBgr(*pillow, true), SignificantBits(bytes)), "");
+    EXPECT_EQ(Difference(decoded.picture, OverWhite(*pillow, true), 0, SignificantBits(bytes)), "");
   }
 }
 
 }  // namespace
-}  // namespace tgapcx_test
+}  // namespace nv::test

@@ -1,14 +1,17 @@
-// Malformed TGA and PCX files from the public suites, files of the other
-// formats, and every fuzzer crasher kept under tests/regressions/{tga,pcx}:
-// each is refused with the expected status, or decoded without fault (the
-// sanitizers watch every read and write).
+// Malformed TGA and PCX files from the public suites and files of the other
+// formats: each is refused with the expected status, or decoded without
+// fault (the sanitizers watch every read and write). The fuzzer's crashers
+// are replayed by regression_replay_test.cpp.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "tga_pcx_support.h"
+#include "MemoryCanvas.h"
+#include "kit/codec_test_kit.h"
 
-namespace tgapcx_test {
+namespace nv::test {
 namespace {
 
 struct BadFile {
@@ -51,7 +54,7 @@ constexpr const char* kMangledTga[] = {
 TEST(TgaBadFiles, SuiteFilesAreRefusedAsExpected) {
   for (const BadFile& f : kBadTga) {
     SCOPED_TRACE(f.path);
-    const fs::path path = SuitePath(f.path);
+    const fs::path path = TestData(f.path);
     ASSERT_TRUE(fs::exists(path)) << "test data missing";
     nv::MemoryCanvas canvas;
     const std::vector<std::uint8_t> bytes = ReadBytes(path);
@@ -59,7 +62,7 @@ TEST(TgaBadFiles, SuiteFilesAreRefusedAsExpected) {
   }
   for (const char* f : kMangledTga) {
     SCOPED_TRACE(f);
-    const std::vector<std::uint8_t> bytes = ReadBytes(SuitePath(f));
+    const std::vector<std::uint8_t> bytes = ReadBytes(TestData(f));
     ASSERT_FALSE(bytes.empty()) << "test data missing";
     nv::MemoryCanvas canvas;
     nv::DecodeTga(bytes, canvas);
@@ -69,7 +72,7 @@ TEST(TgaBadFiles, SuiteFilesAreRefusedAsExpected) {
 TEST(PcxBadFiles, SuiteFilesAreRefusedAsExpected) {
   for (const BadFile& f : kBadPcx) {
     SCOPED_TRACE(f.path);
-    const fs::path path = SuitePath(f.path);
+    const fs::path path = TestData(f.path);
     ASSERT_TRUE(fs::exists(path)) << "test data missing";
     nv::MemoryCanvas canvas;
     EXPECT_EQ(nv::DecodePcx(ReadBytes(path), canvas), f.status);
@@ -108,39 +111,5 @@ TEST(PcxBadFiles, NoTgaFileIsSniffedAsPcx) {
   for (const fs::path& f : files) EXPECT_FALSE(nv::SniffPcx(ReadBytes(f))) << f;
 }
 
-// Each kept crasher: decoding ends, the same way twice, and an accepted
-// picture has the size its header declares.
-void ReplayRegressions(const char* folderName, nv::DecodeFn decode,
-                       int (*declaredWidth)(const std::vector<std::uint8_t>&)) {
-  const fs::path folder = fs::path(DODO_REGRESSION_DIR) / folderName;
-  std::vector<fs::path> files;
-  if (fs::is_directory(folder)) {
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      if (entry.is_regular_file()) files.push_back(entry.path());
-    }
-  }
-  if (files.empty()) GTEST_SKIP() << "SKIPPED: no regression files in " << folder;
-  std::sort(files.begin(), files.end());
-  for (const fs::path& f : files) {
-    SCOPED_TRACE(f.string());
-    const std::vector<std::uint8_t> bytes = ReadBytes(f);
-    const Decoded first = Decode(decode, bytes);
-    const Decoded second = Decode(decode, bytes);
-    EXPECT_EQ(first.status, second.status);
-    if (first.status == nv::Status::Ok) {
-      EXPECT_EQ(first.picture.width, declaredWidth(bytes));
-      EXPECT_EQ(first.picture.samples, second.picture.samples);
-    }
-  }
-}
-
-int TgaWidth(const std::vector<std::uint8_t>& b) { return b.size() < 18 ? -1 : b[12] | (b[13] << 8); }
-int PcxWidth(const std::vector<std::uint8_t>& b) {
-  return b.size() < 12 ? -1 : (b[8] | (b[9] << 8)) - (b[4] | (b[5] << 8)) + 1;
-}
-
-TEST(TgaBadFiles, FuzzerCrashersStayFixed) { ReplayRegressions("tga", nv::DecodeTga, TgaWidth); }
-TEST(PcxBadFiles, FuzzerCrashersStayFixed) { ReplayRegressions("pcx", nv::DecodePcx, PcxWidth); }
-
 }  // namespace
-}  // namespace tgapcx_test
+}  // namespace nv::test

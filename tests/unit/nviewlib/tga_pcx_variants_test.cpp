@@ -4,13 +4,16 @@
 //
 // ImageMagick 6.9 writes TGA rows top first under a header that declares a
 // bottom-left origin, so its TGA files are not used here.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "tga_pcx_support.h"
+#include "MemoryCanvas.h"
+#include "kit/codec_test_kit.h"
 
-namespace tgapcx_test {
+namespace nv::test {
 namespace {
 
 enum class Oracle { Pillow, Tgatoppm, Pcxtoppm, ImageMagick };
@@ -80,7 +83,7 @@ const Variant kPcxVariants[] = {
 fs::path VariantScript() { return fs::path(__FILE__).parent_path() / "tga_pcx_variants.py"; }
 
 std::string Expand(std::string command) {
-  const std::string py = kPython + " " + Quote(VariantScript());
+  const std::string py = std::string(kPython) + " " + Quote(VariantScript());
   for (std::size_t at; (at = command.find("{py}")) != std::string::npos;) command.replace(at, 4, py);
   for (std::size_t at; (at = command.find("{bin}")) != std::string::npos;) command.replace(at, 5, "/usr/bin/");
   return command;
@@ -106,7 +109,7 @@ std::optional<Picture> OracleDecode(Oracle oracle, const fs::path& file, const f
       return NetpbmDecode("pcxtoppm", file, folder / "oracle.ppm");
     case Oracle::ImageMagick: {
       const fs::path out = folder / "oracle.pam";
-      if (!RunCommand(kConvert + " " + Quote(file) + " " + Quote(out))) return std::nullopt;
+      if (RunShell(std::string(kConvert) + " " + Quote(file) + " " + Quote(out)) != 0) return std::nullopt;
       return ReadNetpbm(out);
     }
   }
@@ -119,12 +122,12 @@ class Variants : public testing::Test {
     const std::string missing = MissingTool();
     if (!missing.empty()) GTEST_SKIP() << "SKIPPED: " << missing << " is missing (scripts/install-deps.sh)";
     ASSERT_FALSE(temp_.Path().empty());
-    ASSERT_TRUE(RunCommand(kPython + " " + Quote(VariantScript()) + " sources " + Quote(temp_.Path())));
+    ASSERT_EQ(RunShell(std::string(kPython) + " " + Quote(VariantScript()) + " sources " + Quote(temp_.Path())), 0);
   }
 
   fs::path Make(const Variant& v) {
     const fs::path file = temp_.Path() / v.file;
-    EXPECT_TRUE(RunCommand("cd " + Quote(temp_.Path()) + " && " + Expand(v.command))) << v.command;
+    EXPECT_EQ(RunShell("cd " + Quote(temp_.Path()) + " && " + Expand(v.command)), 0) << v.command;
     return file;
   }
 
@@ -141,15 +144,15 @@ class Variants : public testing::Test {
     if (!truth && fs::path(truthFile).extension() == ".pbm") {
       // netpbm's bitmap format has no 8-bit samples; let netpbm widen it.
       const fs::path grey = temp_.Path() / "truth.pgm";
-      ASSERT_TRUE(RunCommand("/usr/bin/pamdepth 255 " + Quote(truthFile) + " > " + Quote(grey)));
+      ASSERT_EQ(RunShell("/usr/bin/pamdepth 255 " + Quote(truthFile) + " > " + Quote(grey)), 0);
       truth = ReadNetpbm(grey);
     }
     ASSERT_TRUE(truth.has_value()) << "cannot read " << truthFile;
-    EXPECT_EQ(Difference(ours.picture, ExpectedBgr(*truth, false), 8, v.sourceTolerance), "") << "against the source";
+    EXPECT_EQ(Difference(ours.picture, OverWhite(*truth, false), v.sourceTolerance), "") << "against the source";
 
     const std::optional<Picture> oracle = OracleDecode(v.oracle, file, temp_.Path());
     ASSERT_TRUE(oracle.has_value()) << "the tool could not read its own file";
-    EXPECT_EQ(Difference(ours.picture, ExpectedBgr(*oracle, false), v.significantBits), "")
+    EXPECT_EQ(Difference(ours.picture, OverWhite(*oracle, false), 0, v.significantBits), "")
         << "against the tool's decoding";
   }
 
@@ -206,4 +209,4 @@ TEST_F(Variants, CutTgaIsRefused) {
 }
 
 }  // namespace
-}  // namespace tgapcx_test
+}  // namespace nv::test

@@ -1,12 +1,15 @@
 // TGA decoding against small hand-built files whose every pixel is known.
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tga_pcx_support.h"
+#include "MemoryCanvas.h"
+#include "kit/codec_test_kit.h"
 
-namespace tgapcx_test {
+namespace nv::test {
 namespace {
 
 struct Tga {
@@ -283,7 +286,7 @@ TEST(TgaDecode, TrailingExtensionAreaAndFooterAreIgnored) {
 
 TEST(TgaDecode, RgbaSixteenWithEightDeclaredAlphaBits) {
   // Pillow's rgba16.tga: 16-bit, descriptor says 8 alpha bits; the first pixel's bit 15 is clear.
-  const Bytes file = ReadBytes(SuitePath("pillow/tga/rgba16.tga"));
+  const Bytes file = ReadBytes(TestData("pillow/tga/rgba16.tga"));
   ASSERT_FALSE(file.empty()) << "test data missing";
   ExpectPixels(file, {{kWhite, {82, 255, 0}}});  // 0x83EA: blue 10 of 31, green 31, red 0
 }
@@ -391,7 +394,7 @@ TEST(TgaDecode, RleBombIsRefusedWithoutAllocating) {
   t.height = 10000;
   t.depth = 32;
   for (int i = 0; i < 100; ++i) t.pixels.insert(t.pixels.end(), {0xFF, 1, 2, 3, 4});
-  CountingCanvas canvas;
+  ExactRowCanvas canvas;
   EXPECT_EQ(nv::DecodeTga(t.Build(), canvas), nv::Status::Truncated);
   EXPECT_EQ(canvas.allocations, 0);
   // Colour-mapped, with only a colour map and no pixels at all.
@@ -404,10 +407,10 @@ TEST(TgaDecode, RleBombIsRefusedWithoutAllocating) {
   mapped.height = 4000;
   mapped.depth = 8;
   mapped.map = Bytes(768, 0);
-  CountingCanvas canvas2;
+  ExactRowCanvas canvas2;
   EXPECT_EQ(nv::DecodeTga(mapped.Build(), canvas2), nv::Status::Truncated);
   EXPECT_EQ(canvas2.allocations, 0);
 }
 
 }  // namespace
-}  // namespace tgapcx_test
+}  // namespace nv::test

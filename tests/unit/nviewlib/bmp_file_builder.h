@@ -1,9 +1,7 @@
 #pragma once
 
-// Helpers for the BMP decoder tests: a canvas that records what the decoder
-// did to it, and a writer of small bitmap files, field by field.
+// A writer of small bitmap files, field by field, for the BMP decoder tests.
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -14,98 +12,8 @@
 
 namespace bmptest {
 
-// Sentinel in each row's padding: a decoder that writes past the last pixel
-// of a row changes it.
-inline constexpr std::uint8_t kPaddingSentinel = 0xA5;
-inline constexpr std::uint32_t kWhite = 0xFFFFFF;
+inline constexpr std::uint32_t kWhite = 0xFFFFFF;  // 0xRRGGBB, as ExactRowCanvas::Pixel gives
 inline constexpr std::uint32_t kBlack = 0x000000;
-
-class TestCanvas final : public nv::Canvas {
- public:
-  explicit TestCanvas(nv::Status refusal = nv::Status::Ok) : refusal_(refusal) {}
-
-  nv::Status Allocate(int width, int height) override {
-    ++allocations;
-    if (width <= 0 || height <= 0 || width > nv::kMaxDimension || height > nv::kMaxDimension ||
-        std::int64_t{width} * height > nv::kMaxPixels) {
-      return nv::Status::TooLarge;
-    }
-    if (refusal_ != nv::Status::Ok) return refusal_;
-    width_ = width;
-    height_ = height;
-    stride_ = nv::BgrStride(width) + 4;  // room for a sentinel in every row
-    bytes_.assign(stride_ * static_cast<std::size_t>(height), kPaddingSentinel);
-    for (int y = 0; y < height; ++y) std::fill_n(Row(y), static_cast<std::size_t>(width) * 3, std::uint8_t{0xFF});
-    return nv::Status::Ok;
-  }
-  int Width() const override { return width_; }
-  int Height() const override { return height_; }
-  std::size_t Stride() const override { return stride_; }
-  std::uint8_t* Row(int y) override { return bytes_.data() + static_cast<std::size_t>(y) * stride_; }
-
-  // 0xRRGGBB of the pixel at column x of row y (0 is the top row).
-  std::uint32_t Pixel(int x, int y) const {
-    const std::uint8_t* p = bytes_.data() + static_cast<std::size_t>(y) * stride_ + 3 * static_cast<std::size_t>(x);
-    return (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
-  }
-
-  // Every pixel, top row first.
-  std::vector<std::uint32_t> Pixels() const {
-    std::vector<std::uint32_t> pixels;
-    for (int y = 0; y < height_; ++y) {
-      for (int x = 0; x < width_; ++x) pixels.push_back(Pixel(x, y));
-    }
-    return pixels;
-  }
-
-  bool PaddingIntact() const {
-    for (int y = 0; y < height_; ++y) {
-      const auto* row = bytes_.data() + static_cast<std::size_t>(y) * stride_;
-      if (!std::all_of(row + 3 * static_cast<std::size_t>(width_), row + stride_,
-                       [](std::uint8_t b) { return b == kPaddingSentinel; })) {
-        return false;
-      }
-    }
-    return true;
-  }
-
-  int allocations = 0;
-
- private:
-  nv::Status refusal_;
-  int width_ = 0;
-  int height_ = 0;
-  std::size_t stride_ = 0;
-  std::vector<std::uint8_t> bytes_;
-};
-
-inline const char* StatusName(nv::Status status) {
-  switch (status) {
-    case nv::Status::Ok:
-      return "Ok";
-    case nv::Status::NotRecognised:
-      return "NotRecognised";
-    case nv::Status::BadHeader:
-      return "BadHeader";
-    case nv::Status::Unsupported:
-      return "Unsupported";
-    case nv::Status::Truncated:
-      return "Truncated";
-    case nv::Status::TooLarge:
-      return "TooLarge";
-    case nv::Status::BadRle:
-      return "BadRle";
-    case nv::Status::BadData:
-      return "BadData";
-    case nv::Status::OutOfMemory:
-      return "OutOfMemory";
-    case nv::Status::IoError:
-      return "IoError";
-    case nv::Status::NoPicture:
-      return "NoPicture";
-  }
-  return "?";
-}
 
 inline void Put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
   out.push_back(static_cast<std::uint8_t>(value));
@@ -201,7 +109,7 @@ struct BmpFile {
   }
 };
 
-inline nv::Status Decode(const std::vector<std::uint8_t>& bytes, TestCanvas& canvas) {
+inline nv::Status Decode(const std::vector<std::uint8_t>& bytes, nv::Canvas& canvas) {
   return nv::DecodeBmp(std::span<const std::uint8_t>(bytes), canvas);
 }
 

@@ -1,0 +1,79 @@
+#include "kit/exact_row_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace nv::test {
+
+Status ExactRowCanvas::Reserve(int width, int height, bool white) {
+  ++allocations;
+  ++(white ? filled : unfilled);
+  if (const Status limits = CheckDimensions(width, height); limits != Status::Ok) return limits;
+  if (std::int64_t{width} * height > options_.maxPixels) return Status::TooLarge;
+  if (options_.refusal != Status::Ok) return options_.refusal;
+  width_ = width;
+  height_ = height;
+  white_ = white;
+  rows_.clear();
+  rows_.resize(static_cast<std::size_t>(height));
+  return Status::Ok;
+}
+
+std::uint8_t* ExactRowCanvas::Row(int y) {
+  if (y < 0 || y >= height_) {
+    ADD_FAILURE() << "row " << y << " asked of a canvas of " << height_ << " rows";
+    scratch_.assign(RowBytes() + kGuardBytes, 0);
+    return scratch_.data();
+  }
+  auto& row = rows_[static_cast<std::size_t>(y)];
+  if (!row) {
+    row = std::make_unique<std::uint8_t[]>(RowBytes() + kGuardBytes);
+    std::fill_n(row.get(), RowBytes(), FillByte());
+    std::fill_n(row.get() + RowBytes(), kGuardBytes, kGuard);
+  }
+  return row.get();
+}
+
+int ExactRowCanvas::RowsTouched() const {
+  return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const auto& row) { return row != nullptr; }));
+}
+
+std::uint32_t ExactRowCanvas::Pixel(int x, int y) const {
+  const auto& row = rows_.at(static_cast<std::size_t>(y));
+  if (!row) return FillByte() * 0x010101u;
+  const std::uint8_t* p = row.get() + 3 * static_cast<std::size_t>(x);
+  return (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+}
+
+std::vector<std::uint32_t> ExactRowCanvas::Pixels() const {
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) pixels.push_back(Pixel(x, y));
+  }
+  return pixels;
+}
+
+Picture ExactRowCanvas::ToPicture() const {
+  Picture p{width_, height_, std::vector<std::uint8_t>(RowBytes() * static_cast<std::size_t>(height_))};
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      const std::uint32_t rgb = Pixel(x, y);
+      std::uint8_t* out = p.At(x, y);
+      out[0] = static_cast<std::uint8_t>(rgb >> 16);
+      out[1] = static_cast<std::uint8_t>(rgb >> 8);
+      out[2] = static_cast<std::uint8_t>(rgb);
+    }
+  }
+  return p;
+}
+
+bool ExactRowCanvas::PaddingIntact() const {
+  return std::all_of(rows_.begin(), rows_.end(), [this](const auto& row) {
+    return !row || std::all_of(row.get() + RowBytes(), row.get() + RowBytes() + kGuardBytes,
+                               [](std::uint8_t b) { return b == kGuard; });
+  });
+}
+
+}  // namespace nv::test

@@ -1,0 +1,33 @@
+#include "kit/status_names.h"
+
+namespace nv {
+
+const char* StatusName(Status status) {
+  switch (status) {
+    case Status::Ok:
+      return "Ok";
+    case Status::NotRecognised:
+      return "NotRecognised";
+    case Status::BadHeader:
+      return "BadHeader";
+    case Status::Unsupported:
+      return "Unsupported";
+    case Status::Truncated:
+      return "Truncated";
+    case Status::TooLarge:
+      return "TooLarge";
+    case Status::BadRle:
+      return "BadRle";
+    case Status::BadData:
+      return "BadData";
+    case Status::OutOfMemory:
+      return "OutOfMemory";
+    case Status::IoError:
+      return "IoError";
+    case Status::NoPicture:
+      return "NoPicture";
+  }
+  return "?";
+}
+
+}  // namespace nv
