@@ -5,6 +5,7 @@
 #   make dist                      dist/dodozuzado.exe, dist/NViewLib.dll and the zip
 #   make fuzz [FUZZ_SECONDS=600]   every fuzz target for that long
 #   make bench                     the conversion benchmark
+#   make lint                      clang-format check, clang-tidy, the layer check
 #
 # Every target first installs what is missing (Debian packages, the Windows
 # builds of libjpeg-turbo and giflib), so a fresh Debian machine works.
@@ -27,7 +28,7 @@ FUZZ_TARGETS := $(patsubst fuzz/%.cpp,%,$(wildcard fuzz/*_fuzzer.cpp))
 # The tests under Wine get a prefix of their own, apart from `make run`'s.
 TEST_WINEPREFIX := $(CURDIR)/build/wineprefix-tests
 
-.PHONY: test run dist fuzz bench deps native-test win32-build win32-test fuzz-build fuzz-short program
+.PHONY: test run dist fuzz bench lint deps native-test win32-build win32-test fuzz-build fuzz-short program
 
 deps:
 	scripts/install-deps.sh
@@ -71,3 +72,7 @@ dist: program
 
 bench: deps
 	bench/run.sh
+
+# Zero findings or it fails; scripts/lint.sh says what each step checks.
+lint: deps
+	LINT_JOBS=$(JOBS) scripts/lint.sh

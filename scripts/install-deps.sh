@@ -8,7 +8,7 @@ PACKAGES=(
   g++-mingw-w64-i686 mingw-w64-i686-dev nasm
   wine wine32:i386 fonts-wine xvfb xauth x11-utils xdotool
   googletest
-  clang libclang-rt-14-dev llvm
+  clang libclang-rt-14-dev llvm clang-tidy clang-format
   libjpeg62-turbo-dev libturbojpeg0-dev libgif-dev libjpeg-turbo-progs
   imagemagick python3-pil netpbm
   dpkg-dev zip unzip
