@@ -10,7 +10,8 @@
 namespace nv {
 
 namespace {
-std::atomic<unsigned> g_attempts{0};
+// Process-wide on purpose: two writers in one process never try the same name.
+std::atomic<unsigned> g_attempts{0};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 constexpr int kMaxAttempts = 100;
 }  // namespace
 
