@@ -42,7 +42,7 @@ bool IsDecodedBitCount(std::uint32_t bits) {
   return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
-bool StartsWith(std::span<const std::uint8_t> data, std::size_t offset, char a, char b) {
+bool StartsWith(std::span<const std::uint8_t> data, std::size_t offset, std::uint8_t a, std::uint8_t b) {
   return data.size() >= offset + 2 && data[offset] == a && data[offset + 1] == b;
 }
 

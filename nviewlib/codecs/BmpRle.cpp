@@ -73,7 +73,7 @@ void PaintAbsolute(Encoding encoding, std::span<const std::uint8_t> bytes, unsig
       return;
     case Encoding::Rle24:
       count = std::min<unsigned>(count, static_cast<unsigned>(bytes.size() / 3));
-      for (unsigned i = 0; i < count; ++i) pen.Put({bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]});
+      for (std::size_t i = 0; i < count; ++i) pen.Put({bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]});
       return;
     default:
       count = std::min<unsigned>(count, static_cast<unsigned>(bytes.size()));

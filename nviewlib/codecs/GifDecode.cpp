@@ -172,8 +172,7 @@ Status ReadUpToFirstImage(GifFileType* gif, int& transparentIndex) {
         }
         break;
       }
-      case TERMINATE_RECORD_TYPE:
-        return Status::BadData;  // a file without any image
+      case TERMINATE_RECORD_TYPE:  // a file without any image
       default:
         return Status::BadData;
     }

@@ -113,13 +113,13 @@ void OnMessage(j_common_ptr cinfo, int level) {
 void OnOutputMessage(j_common_ptr) {}  // a library prints nothing
 
 void OnProgress(j_common_ptr cinfo) {
-  if (!cinfo->is_decompressor) return;
+  if (cinfo->is_decompressor == FALSE) return;
   if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
     Escape(SessionOf(cinfo), Status::Unsupported);
   }
 }
 
-bool StartsWith(const jpeg_saved_marker_ptr marker, const char* prefix, std::size_t length) {
+bool StartsWith(const jpeg_marker_struct* marker, const char* prefix, std::size_t length) {
   return marker->data_length >= length && std::memcmp(marker->data, prefix, length) == 0;
 }
 
@@ -226,6 +226,9 @@ Status DecodeGuarded(JpegSession& session, std::span<const std::uint8_t> data, C
 
 struct SessionEnd {
   JpegSession& session;
+  explicit SessionEnd(JpegSession& ended) : session(ended) {}
+  SessionEnd(const SessionEnd&) = delete;  // one destroy per session
+  SessionEnd& operator=(const SessionEnd&) = delete;
   ~SessionEnd() { jpeg_destroy_decompress(&session.cinfo); }  // safe on a struct never created
 };
 

@@ -84,10 +84,10 @@ Palette MakePalette(const PcxHeader& h, std::span<const std::uint8_t> data) {
       for (int i = 0; i < 256; ++i) palette[i] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)};
     }
   } else {
-    const int colours = 1 << indexBits;
+    const std::size_t colours = std::size_t{1} << indexBits;
     const bool blank =
         std::all_of(h.egaPalette.begin(), h.egaPalette.begin() + colours * 3, [](std::uint8_t v) { return v == 0; });
-    for (int i = 0; i < colours; ++i) {
+    for (std::size_t i = 0; i < colours; ++i) {
       if (h.version == 3 || blank) {
         palette[i] = (h.bitsPerPixel == 2 && h.planes == 1) ? kCgaColours[i] : kEgaColours[i];
       } else {

@@ -20,7 +20,7 @@ struct Bgr555 {
   static constexpr std::size_t kBytes = 2;
   static constexpr bool kHasAlphaChannel = true;
   bool useAlpha = false;
-  static std::uint8_t AlphaOf(const std::uint8_t* p) { return (p[1] & 0x80) ? 255 : 0; }
+  static std::uint8_t AlphaOf(const std::uint8_t* p) { return (p[1] & 0x80) != 0 ? 255 : 0; }
   Bgra operator()(const std::uint8_t* p) const {
     const unsigned v = p[0] | (p[1] << 8);
     return {Expand5(v & 31), Expand5((v >> 5) & 31), Expand5((v >> 10) & 31),
