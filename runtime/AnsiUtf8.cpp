@@ -1,18 +1,26 @@
 // Outside Windows the ANSI code page is taken to be UTF-8.
 #include <cstdint>
+#include <type_traits>
 
 #include "Ansi.h"
 
 namespace rt {
 
+namespace {
+
+// A wide character as the code unit it holds, never sign-extended.
+std::uint32_t CodeUnit(wchar_t w) { return static_cast<std::make_unsigned_t<wchar_t>>(w); }
+
+}  // namespace
+
 std::string ToAnsi(const std::wstring& text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    std::uint32_t c = static_cast<std::uint32_t>(text[i]);
+    std::uint32_t c = CodeUnit(text[i]);
     if constexpr (sizeof(wchar_t) == 2) {
       if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
-        const std::uint32_t low = static_cast<std::uint32_t>(text[i + 1]);
+        const std::uint32_t low = CodeUnit(text[i + 1]);
         if (low >= 0xDC00 && low < 0xE000) {
           c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
           ++i;

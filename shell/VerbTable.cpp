@@ -21,6 +21,7 @@ std::vector<VerbValue> InstallValues(settings::Registry& registry, const std::ws
                                      const std::wstring& name) {
   const std::wstring program = L"\"" + folder + L"\\" + name;
   std::vector<VerbValue> values;
+  values.reserve(kExtensions.size() + 1);  // a verb per extension and the folder verb
   for (const std::wstring& extension : kExtensions) {
     values.push_back({FileVerbKey(extension, FileClass(registry, extension)) + L"\\Command", program + L".exe\" /%1"});
   }
