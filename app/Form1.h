@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/Services.h"
+#include "conversion/BatchReport.h"
 #include "conversion/PictureLoad.h"
 #include "runtime/Controls.h"
 #include "settings/Registry.h"
@@ -71,22 +74,32 @@ class Form1 {
   // Unloads the window: runs Form_Unload, then destroys it.
   void Unload();
 
+  // The program's exit code so far: 1 once a file was not converted, else 0.
+  int ExitCode() const { return anyNotConverted_ ? 1 : 0; }
+
   settings::Registry& registry() { return registry_; }
   Services& services() { return services_; }
 
  private:
   void WireHandlers();
-  // Loads txtFile's picture into Picture1 and remembers whether it came.
+  // Loads txtFile's picture into Picture1 and remembers whether it came and
+  // how the library says the load ended.
   void LoadCurrentPicture();
   // A conversion that failed: said at once, or gathered while a batch runs.
   void ReportFailure(const std::wstring& text);
-  void ShowBatchFailures();
+  // A picture converted although its end was missing: said after the save,
+  // or gathered while a batch runs.
+  void ReportIncomplete(const std::wstring& source, const std::wstring& output);
+  // The batch's end message, when it has anything to tell.
+  void ShowBatchReport();
   // The save command's last step: outside a batch, unload and end.
   void EndSave();
 
   conversion::LoadOutcome lastLoad_ = conversion::LoadOutcome::NotLoaded;
-  std::vector<std::wstring> batchFailures_;
-  std::int64_t batchCount_ = 0;
+  std::optional<std::int16_t> lastStatus_;
+  conversion::BatchReport batchReport_;
+  std::set<std::wstring> writtenInBatch_;  // outputs of the running batch, letter case folded
+  bool anyNotConverted_ = false;
   Services services_;
   settings::Registry registry_;
   std::vector<rt::OptionButton*> fileTypeGroup_;

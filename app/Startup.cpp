@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Form1.h"
+#include "runtime/TextNumbers.h"
 #include "settings/SettingsRecord.h"
 
 namespace app {
@@ -11,13 +12,22 @@ namespace app {
 namespace {
 
 constexpr auto kUser = settings::Registry::HKEY_CURRENT_USER_;
+// Longer than any quality a user types: such a text is shown as what the
+// clamp makes of it, so that the text box never holds millions of
+// characters (its cost grows with the square of the length).
+constexpr std::size_t kLongestQualityText = 100;
+
+std::wstring ShownQuality(const std::wstring& stored) {
+  if (stored.size() <= kLongestQualityText) return stored;
+  return std::to_wstring(rt::QualityFromText(stored));
+}
 
 }  // namespace
 
 void Form1::Form_Load() {
   using namespace settings;
   if (IsTicked(registry_.GetRegString(kUser, kSettingsKey, kDefaultQuality, L"0"))) Check1.SetValue(1);
-  txtQ.SetText(registry_.GetRegString(kUser, kSettingsKey, kLastQualityUsed, L"85"));
+  txtQ.SetText(ShownQuality(registry_.GetRegString(kUser, kSettingsKey, kLastQualityUsed, L"85")));
 
   const std::wstring batchType = registry_.GetRegString(kUser, kSettingsKey, kLastBatchType, L"other");
   const std::pair<const wchar_t*, rt::OptionButton*> byPattern[] = {
@@ -52,13 +62,14 @@ void Form1::Form_Load() {
                                     L"\" cannot be opened: it does not exist or cannot be read.\n"
                                     L"Nothing was converted.",
                                 form.Caption(), rt::MessageBoxService::kIconError);
-        services_.host.EndProgram();
+        anyNotConverted_ = true;
+        services_.host.EndProgram(ExitCode());
       }
       if (bDefault.Value() == 1) {
         services_.host.Show();
         Batch_Click();
         Unload();
-        services_.host.EndProgram();
+        services_.host.EndProgram(ExitCode());
       }
       return;
     case Mode::SingleFile:

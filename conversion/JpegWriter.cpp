@@ -19,6 +19,10 @@ std::int16_t SaveResult(const std::wstring& filename, const std::wstring& qualit
 bool NviewLibSave(const std::wstring& filename, const std::wstring& qualityText, rt::PictureBox& Picture1,
                   const JpegWriterPorts& ports) {
   if (SaveResult(filename, qualityText, ports) != 0) return true;
+  // The fallback writes the same picture to the same place: where that place
+  // takes no file (a folder of that name, a missing or read-only folder, a
+  // full disk) it cannot change the outcome.
+  if (!ports.files.CanWriteAt(filename)) return false;
 
   // The temporary bitmap gets a unique name in the user's temporary folder,
   // so no file of the user's is replaced and an unwritable current folder

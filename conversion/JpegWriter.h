@@ -15,7 +15,8 @@ struct JpegWriterPorts {
 // Writes the library's current picture as a JPEG file at the quality the
 // text shows. When the library's direct write fails, saves the picture box's
 // persistent image as a temporary bitmap, has the library load it, and tries
-// once more. True when the JPEG file was written.
+// once more, unless the destination itself cannot be written. True when the
+// JPEG file was written.
 bool NviewLibSave(const std::wstring& filename, const std::wstring& qualityText, rt::PictureBox& Picture1,
                   const JpegWriterPorts& ports);
 

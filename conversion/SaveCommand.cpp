@@ -2,6 +2,8 @@
 // recorded settings, and the end of the program outside a batch.
 #include "app/Form1.h"
 #include "conversion/JpegWriter.h"
+#include "conversion/LoadStatus.h"
+#include "conversion/OutputChoice.h"
 #include "conversion/OutputName.h"
 #include "settings/SettingsRecord.h"
 
@@ -11,40 +13,46 @@ namespace {
 
 constexpr auto kUser = settings::Registry::HKEY_CURRENT_USER_;
 
-std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
+using conversion::Quoted;
 
 }  // namespace
 
 void Form1::LoadCurrentPicture() {
   lastLoad_ = conversion::NViewLibShowPicutre(Picture1, txtFile.Text(), 0,
                                               {services_.library, services_.gdi, services_.environment});
+  lastStatus_ = services_.library.NViewLibLastLoadStatus();
 }
 
 void Form1::ReportFailure(const std::wstring& text) {
+  anyNotConverted_ = true;
   if (BatchRunning) {
-    batchFailures_.push_back(text);
+    batchReport_.failures.push_back(text);
     return;
   }
   services_.messages.Show(text, form.Caption(), rt::MessageBoxService::kIconError);
 }
 
-void Form1::ShowBatchFailures() {
-  if (batchFailures_.empty()) return;
-  constexpr std::size_t kListed = 15;
-  std::wstring text = std::to_wstring(batchFailures_.size()) + L" of " + std::to_wstring(batchCount_) +
-                      L" files could not be converted:\n";
-  for (std::size_t i = 0; i < batchFailures_.size() && i < kListed; ++i) text += L"\n" + batchFailures_[i];
-  if (batchFailures_.size() > kListed) {
-    text += L"\n... and " + std::to_wstring(batchFailures_.size() - kListed) + L" more.";
+void Form1::ReportIncomplete(const std::wstring& source, const std::wstring& output) {
+  if (BatchRunning) {
+    batchReport_.incomplete.push_back(Quoted(source));
+    return;
   }
-  batchFailures_.clear();
-  services_.messages.Show(text, form.Caption(), rt::MessageBoxService::kIconWarning);
+  services_.messages.Show(conversion::IncompleteText(source, output), form.Caption(),
+                          rt::MessageBoxService::kIconWarning);
+}
+
+void Form1::ShowBatchReport() {
+  if (batchReport_.Empty()) return;
+  const std::wstring text = batchReport_.Text();
+  const int icon = batchReport_.Warns() ? rt::MessageBoxService::kIconWarning : rt::MessageBoxService::kIconInformation;
+  batchReport_ = {};
+  services_.messages.Show(text, form.Caption(), icon);
 }
 
 void Form1::EndSave() {
   if (BatchRunning) return;
   Unload();
-  services_.host.EndProgram();
+  services_.host.EndProgram(ExitCode());
 }
 
 void Form1::SaveAsJpg_Click() {
@@ -61,52 +69,38 @@ void Form1::SaveAsJpg_Click() {
                   L" was not converted. Put NViewLib.dll beside the program or press \"Save and Install\".");
     return EndSave();
   }
-  if (lastLoad_ != conversion::LoadOutcome::Loaded) {
-    ReportFailure(Quoted(source) + L" could not be read: it is missing, damaged, or not a picture of a known kind.");
+  const bool loaded =
+      lastLoad_ == conversion::LoadOutcome::Loaded && (!lastStatus_ || conversion::HasPicture(*lastStatus_));
+  if (!loaded) {
+    ReportFailure(conversion::LoadFailureText(lastStatus_, source));
     return EndSave();
   }
 
-  std::wstring output = conversion::PlainOutput(*base);
-  bool probeMadeOutput = false;  // the rename probe left an empty file of that name
-  if (bPrompt.Value() != 1) {
-    std::wstring reason;
-    const auto length = services_.files.OpenBinaryLength(output, reason);
-    if (!length) {
-      ReportFailure(L"Cannot write " + Quoted(output) + L": " + reason);
-      return EndSave();
-    }
-    if (*length == 0) {
-      txtFile.SetText(output);
-      services_.files.Delete(txtFile.Text());
-    } else {
-      const int answer = services_.messages.Show(L"Press 'Yes' to overwrite, 'No' to Rename or 'Cancel' to abort",
-                                                 L"Output File Exists", rt::MessageBoxService::kYesNoCancel);
-      if (answer == rt::MessageBoxService::kNo) {
-        for (std::int64_t number = 2;; ++number) {
-          const std::wstring candidate = conversion::NumberedOutput(*base, number);
-          const auto candidateLength = services_.files.OpenBinaryLength(candidate, reason);
-          if (!candidateLength) {
-            ReportFailure(L"Cannot write " + Quoted(candidate) + L": " + reason);
-            return EndSave();
-          }
-          if (*candidateLength == 0) {
-            output = candidate;
-            probeMadeOutput = true;
-            break;
-          }
-        }
-      } else if (answer != rt::MessageBoxService::kYes) {
-        ShowBatchFailures();
-        Unload();
-        services_.host.EndProgram();
-      }
-    }
+  const bool writtenInBatch =
+      BatchRunning && writtenInBatch_.count(conversion::FoldedPath(conversion::PlainOutput(*base))) != 0;
+  const conversion::OutputChoice choice =
+      conversion::ChooseOutput(*base, bPrompt.Value() == 1, writtenInBatch, {services_.files, services_.messages});
+  if (choice.outcome == conversion::OutputChoice::Outcome::Failed) {
+    ReportFailure(choice.failure);
+    return EndSave();
   }
-  txtFile.SetText(output);
+  if (choice.outcome == conversion::OutputChoice::Outcome::Cancelled) {
+    anyNotConverted_ = true;
+    ShowBatchReport();
+    Unload();
+    services_.host.EndProgram(ExitCode());
+  }
+  txtFile.SetText(choice.output);
 
-  if (!conversion::NviewLibSave(txtFile.Text(), txtQ.Text(), Picture1, {services_.library, services_.files})) {
-    if (probeMadeOutput) services_.files.Delete(output);
-    ReportFailure(L"The JPEG file " + Quoted(output) +
+  if (conversion::NviewLibSave(txtFile.Text(), txtQ.Text(), Picture1, {services_.library, services_.files})) {
+    if (BatchRunning) writtenInBatch_.insert(conversion::FoldedPath(choice.output));
+    if (choice.renamedInBatch) batchReport_.renamed.push_back(Quoted(source) + L" as " + Quoted(choice.output));
+    if (lastStatus_ == static_cast<std::int16_t>(conversion::LoadStatus::Incomplete)) {
+      ReportIncomplete(source, choice.output);
+    }
+  } else {
+    if (choice.reserved) services_.files.Delete(choice.output);
+    ReportFailure(L"The JPEG file " + Quoted(choice.output) +
                   L" could not be written. The folder may be read-only or the disk full.");
   }
 

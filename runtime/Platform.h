@@ -13,27 +13,45 @@ class MessageBoxService {
   static constexpr int kYesNoCancel = 3;  // MB_YESNOCANCEL, no icon
   static constexpr int kIconError = 0x10;
   static constexpr int kIconWarning = 0x30;
+  static constexpr int kIconInformation = 0x40;
   static constexpr int kYes = 6, kNo = 7, kCancel = 2;
   virtual ~MessageBoxService() = default;
   virtual int Show(const std::wstring& text, const std::wstring& title, int style) = 0;
 };
 
-// Files as the program probes, deletes and names them.
+// Files as the program probes, reserves, deletes and names them. No call
+// acts through a link: a name that is a link (or a folder, or anything but a
+// plain file) is reported as taken and is never written, created or deleted
+// through.
 class FileService {
  public:
+  // What stands under a name.
+  enum class Holds { Nothing, EmptyFile, FileWithContent, SomethingElse };
+  enum class Creation { Created, Taken, Failed };
+
   virtual ~FileService() = default;
-  // Opens a file in binary mode, creating it empty when it is missing, and
-  // returns its length in bytes. Closes it again at once. On failure returns
-  // nothing and puts the system's reason into `reason`.
-  virtual std::optional<std::int64_t> OpenBinaryLength(const std::wstring& path, std::wstring& reason) = 0;
+  // Looks at a name without creating anything and without following a link.
+  // A plain file that another program holds is a failure, as a writer would
+  // meet it. On failure returns nothing and puts the system's reason into
+  // `reason`.
+  virtual std::optional<Holds> Probe(const std::wstring& path, std::wstring& reason) = 0;
+  // Creates the file new and empty, only when nothing (not even a link)
+  // stands under the name: two programs never both get Created for one name.
+  virtual Creation CreateNew(const std::wstring& path, std::wstring& reason) = 0;
   // Length of an existing file, without creating it; nothing when missing.
   virtual std::optional<std::int64_t> Length(const std::wstring& path) = 0;
+  // Deletes a plain file; a link is left alone (false).
   virtual bool Delete(const std::wstring& path) = 0;
   // A new unique file name in the user's temporary folder, with the extension.
   virtual std::wstring UniqueTempPath(const std::wstring& extension) = 0;
   // True when both paths name the same existing file.
   virtual bool SameFile(const std::wstring& a, const std::wstring& b) = 0;
+  // True when both files exist and hold the same bytes.
+  virtual bool SameBytes(const std::wstring& a, const std::wstring& b) = 0;
   virtual bool FolderExists(const std::wstring& path) = 0;
+  // False when a file of this name surely cannot be written: the name is a
+  // folder, its folder is missing or takes no new file, or its disk is full.
+  virtual bool CanWriteAt(const std::wstring& path) = 0;
 };
 
 // The image library, bound by name at the first call. Each call returns
@@ -45,6 +63,9 @@ class ImageLibrary {
   virtual std::optional<std::int16_t> GetWidth() = 0;
   virtual std::optional<std::int16_t> GetHeight() = 0;
   virtual std::optional<std::int16_t> NViewLibSaveAsJPG(std::int16_t quality, const std::wstring& path) = 0;
+  // How the latest load ended (the library's status codes); nothing when the
+  // library, or this export of an older library, is missing.
+  virtual std::optional<std::int16_t> NViewLibLastLoadStatus() = 0;
 };
 
 // The four GDI calls of the picture load.
@@ -82,8 +103,8 @@ class WindowHost {
   virtual void RepaintNow() = 0;
   // Destroys the window; the form's unload handler has already run.
   virtual void Destroy() = 0;
-  // Ends the program at once. Never returns.
-  [[noreturn]] virtual void EndProgram() = 0;
+  // Ends the program at once with this exit code. Never returns.
+  [[noreturn]] virtual void EndProgram(int exitCode) = 0;
 };
 
 }  // namespace rt

@@ -29,21 +29,30 @@ PlacementResult PlaceLibrary(rt::Environment& environment, rt::FileService& file
   if (Folded(target) == Folded(beside) || files.SameFile(target, beside)) return PlacementResult::SameFile;
 
   std::wstring reason;
-  const auto length = files.OpenBinaryLength(target, reason);
-  if (!length) return PlacementResult::SystemFolderUnwritable;
-  if (*length > 0) {
-    files.Delete(beside);  // silent when there is none or it is in use
-    return PlacementResult::AlreadyThere;
+  const auto holds = files.Probe(target, reason);
+  if (!holds || *holds == rt::FileService::Holds::SomethingElse) return PlacementResult::SystemFolderUnwritable;
+  const bool libraryBeside = files.Length(beside).value_or(0) > 0;
+  bool update = false;
+  if (*holds == rt::FileService::Holds::FileWithContent) {
+    // A library that differs from the one beside the program (an older
+    // one, most likely) is replaced by it; an identical one stays.
+    if (!libraryBeside || files.SameBytes(target, beside)) {
+      files.Delete(beside);  // silent when there is none or it is in use
+      return PlacementResult::AlreadyThere;
+    }
+    update = true;
+  } else if (*holds == rt::FileService::Holds::EmptyFile) {
+    files.Delete(target);  // an empty file of that name counts as no library
   }
-  files.Delete(target);  // the empty file the probe made or found
   // Without a library beside the program a move would fail unseen, and the
   // first conversion would be the first to tell.
-  if (files.Length(beside).value_or(0) == 0) return PlacementResult::NoLibraryBeside;
+  if (!libraryBeside) return PlacementResult::NoLibraryBeside;
   // The command interpreter is named by its full path, so that no "cmd" of
   // the current folder or the search path is started.
   const std::wstring command =
       Quoted(systemFolder + L"\\cmd.exe") + L" /c move /y " + Quoted(beside) + L" " + Quoted(target);
-  return environment.StartHidden(command) ? PlacementResult::Started : PlacementResult::NotStarted;
+  if (!environment.StartHidden(command)) return PlacementResult::NotStarted;
+  return update ? PlacementResult::Updated : PlacementResult::Started;
 }
 
 }  // namespace shell

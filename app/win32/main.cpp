@@ -35,7 +35,8 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
   }
   // Start-up may convert and end the program without ever showing the window.
   view.RunProgramCode([&form] { form.Form_Load(); });
-  if (view.Window() == nullptr) return 0;
+  if (view.Window() == nullptr) return form.ExitCode();
   view.Show();
-  return view.RunMessageLoop();
+  const int loopResult = view.RunMessageLoop();
+  return loopResult != 0 ? loopResult : form.ExitCode();
 }

@@ -186,7 +186,7 @@ void FormView::Destroy() {
   if (window_ != nullptr) DestroyWindow(window_);
 }
 
-void FormView::EndProgram() { ExitProcess(0); }
+void FormView::EndProgram(int exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }
 
 // --- Messages ----------------------------------------------------------------
 

@@ -70,7 +70,7 @@ class FormView final : public ControlView, public WindowHost {
   // no other message, so no handler of the program runs in between.
   void RepaintNow() override;
   void Destroy() override;
-  [[noreturn]] void EndProgram() override;
+  [[noreturn]] void EndProgram(int exitCode) override;
 
  private:
   static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

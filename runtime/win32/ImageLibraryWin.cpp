@@ -11,7 +11,7 @@ namespace {
 
 const wchar_t kLibraryName[] = L"NViewLib.dll";
 
-// The library's four exports, all __stdcall and undecorated.
+// The library's exports, all __stdcall and undecorated.
 using LoadFunction = std::int32_t(__stdcall*)(const char* path, std::int16_t showProgress);
 using SizeFunction = std::int16_t(__stdcall*)();
 using SaveFunction = std::int16_t(__stdcall*)(std::int16_t quality, const char* path);
@@ -108,6 +108,16 @@ std::optional<std::int16_t> ImageLibraryWin::NViewLibSaveAsJPG(std::int16_t qual
   const std::string ansiPath = ToAnsi(path);
   if (!SamePathInAnsi(path, ansiPath)) return 0;
   return save(quality, ansiPath.c_str());
+}
+
+}  // namespace rt::win32
+
+namespace rt::win32 {
+
+std::optional<std::int16_t> ImageLibraryWin::NViewLibLastLoadStatus() {
+  const auto status = As<SizeFunction>(Function("NViewLibLastLoadStatus"));
+  if (status == nullptr) return std::nullopt;
+  return status();
 }
 
 }  // namespace rt::win32

@@ -47,6 +47,33 @@ TEST_F(SingleFileTest, UseThisAsDefaultConvertsAtOnceWithoutAWindow) {
   ExpectSettingsWritten({"1", "60", kAllFormats, "0", "0"});
 }
 
+// A picture without an extension (opened with "Open with" or from a
+// command line) is written beside itself, never as its folder's name in the
+// parent folder, even with "Don't prompt for overwrite" ticked.
+TEST_F(SingleFileTest, PictureWithoutAnExtensionIsWrittenBesideIt) {
+  StoreSetting("DefaultQuality", "1");
+  StoreSetting("PromptBatchOverwrite", "1");
+  const QuarterPattern cat{48, 32};
+  std::wstring demo = NewFolder(L"demo");
+  std::wstring year = JoinPath(demo, L"2024");
+  ASSERT_TRUE(CreateDirectoryW(year.c_str(), nullptr));
+  const std::vector<std::uint8_t> parentsJpeg = {'n', 'o', 't', ' ', 'y', 'o', 'u', 'r', 's'};
+  ASSERT_TRUE(WriteBytes(JoinPath(demo, L"2024.jpg"), parentsJpeg));
+  std::wstring withExtension = WritePicture(year, L"IMG.bmp", cat);
+  std::wstring source = JoinPath(year, L"IMG");
+  ASSERT_TRUE(MoveFileW(withExtension.c_str(), source.c_str()));
+
+  ASSERT_TRUE(Start(L"/" + source));
+  ASSERT_TRUE(WaitForExitRecordingMessages()) << "the program did not end by itself";
+  EXPECT_TRUE(messagesSeen_.empty()) << "unexpected message: " << Narrow(messagesSeen_.front());
+  EXPECT_EQ(child_.ExitCode(), 0u);
+
+  ExpectJpegOf(JoinPath(year, L"IMG.jpg"), cat);
+  EXPECT_EQ(ListFolder(year), (std::vector<std::wstring>{L"IMG", L"IMG.jpg"}));
+  EXPECT_EQ(ReadBytes(JoinPath(demo, L"2024.jpg")), parentsJpeg) << "the parent folder's 2024.jpg was replaced";
+  EXPECT_EQ(ListFolder(demo), (std::vector<std::wstring>{L"2024", L"2024.jpg"}));
+}
+
 using BatchTest = ProgramTest;
 
 TEST_F(BatchTest, ConvertConvertsEveryPictureOfAMixedFolder) {

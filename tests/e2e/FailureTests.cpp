@@ -55,6 +55,7 @@ TEST_F(MissingLibraryTest, ConversionWithoutTheLibrarySaysSoAndWritesNothing) {
       kExitTimeoutMs);
   ASSERT_TRUE(ended) << "the program did not end; messages: " << Joined(messagesSeen_);
   EXPECT_FALSE(EndedByCrash(child_.ExitCode())) << "crashed with exception 0x" << std::hex << child_.ExitCode();
+  EXPECT_EQ(child_.ExitCode(), 1u) << "the exit code does not say that the file was not converted";
   EXPECT_TRUE(AnyMentions(messagesSeen_, L"NViewLib.dll"))
       << "no message names the missing library; messages: " << Joined(messagesSeen_);
   EXPECT_EQ(ListFolder(pictures), std::vector<std::wstring>{L"cat.bmp"});

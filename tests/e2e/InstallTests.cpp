@@ -130,6 +130,23 @@ TEST_F(InstallTest, SecondInstallDeletesTheCopyBesideTheProgram) {
   ASSERT_TRUE(CloseAndWait(window));
 }
 
+// A library in the system folder that differs from the one beside the
+// program (an older release) is replaced by it, by the same hidden move.
+TEST_F(InstallTest, InstallReplacesADifferentLibraryInTheSystemFolder) {
+  CopyProgram(true);
+  const std::vector<std::uint8_t> older = {'M', 'Z', ' ', 'a', 'n', ' ', 'o', 'l', 'd', 'e',
+                                           'r', ' ', 'l', 'i', 'b', 'r', 'a', 'r', 'y'};
+  ASSERT_TRUE(WriteBytes(SystemLibrary(), older));
+  HWND window = StartWithWindow(L"");
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(ClickAndWait(Control(window, L"Save and Install"), 30000));
+
+  EXPECT_TRUE(WaitForLibraryMoved()) << "the older library in " << Narrow(SystemLibrary()) << " was not replaced";
+  ExpectVerbsInstalled();
+  ASSERT_TRUE(CloseAndWait(window));
+  EXPECT_TRUE(messagesSeen_.empty()) << "install showed a message: " << Narrow(messagesSeen_.front());
+}
+
 TEST_F(InstallTest, UninstallRemovesExactlyTheVerbs) {
   const std::string before = WatchedRegistry();
   HWND window = StartWithWindow(L"");

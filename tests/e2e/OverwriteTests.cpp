@@ -52,7 +52,8 @@ TEST_P(OverwriteQuestionTest, AnswerDecidesWhatIsWritten) {
   MessageBoxWindow question = WaitForMessageBox();
   ASSERT_TRUE(question.window) << "no question before replacing cat.jpg";
   EXPECT_EQ(Narrow(question.title), Narrow(kOverwriteTitle));
-  EXPECT_EQ(Narrow(question.text), Narrow(kOverwriteText));
+  // The file asked about stands above the question.
+  EXPECT_EQ(Narrow(question.text), Narrow(output_ + L"\n\n" + kOverwriteText));
   EXPECT_TRUE(GetDlgItem(question.window, IDYES) && GetDlgItem(question.window, IDNO) &&
               GetDlgItem(question.window, IDCANCEL))
       << "the question lacks Yes, No or Cancel";

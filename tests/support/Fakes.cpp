@@ -165,19 +165,28 @@ int FakeMessages::Show(const std::wstring& text, const std::wstring& title, int 
   return answer;
 }
 
-std::optional<std::int64_t> FakeFiles::OpenBinaryLength(const std::wstring& path, std::wstring& reason) {
+std::optional<rt::FileService::Holds> FakeFiles::Probe(const std::wstring& path, std::wstring& reason) {
   auto refusal = refused.find(path);
   if (refusal != refused.end()) {
     reason = refusal->second;
     return std::nullopt;
   }
+  if (links.count(path) != 0 || folders.count(path) != 0) return Holds::SomethingElse;
   auto it = files.find(path);
-  if (it == files.end()) {
-    files[path] = 0;
-    created.push_back(path);
-    return 0;
+  if (it == files.end()) return Holds::Nothing;
+  return it->second == 0 ? Holds::EmptyFile : Holds::FileWithContent;
+}
+
+rt::FileService::Creation FakeFiles::CreateNew(const std::wstring& path, std::wstring& reason) {
+  auto refusal = refused.find(path);
+  if (refusal != refused.end()) {
+    reason = refusal->second;
+    return Creation::Failed;
   }
-  return it->second;
+  if (links.count(path) != 0 || folders.count(path) != 0 || files.count(path) != 0) return Creation::Taken;
+  files[path] = 0;
+  created.push_back(path);
+  return Creation::Created;
 }
 
 std::optional<std::int64_t> FakeFiles::Length(const std::wstring& path) {
@@ -187,6 +196,7 @@ std::optional<std::int64_t> FakeFiles::Length(const std::wstring& path) {
 }
 
 bool FakeFiles::Delete(const std::wstring& path) {
+  if (links.count(path) != 0) return false;
   deleted.push_back(path);
   return files.erase(path) == 1;
 }
@@ -199,12 +209,24 @@ std::wstring FakeFiles::UniqueTempPath(const std::wstring& extension) {
 
 bool FakeFiles::SameFile(const std::wstring& a, const std::wstring& b) { return a == b && files.count(a) == 1; }
 
+bool FakeFiles::SameBytes(const std::wstring& a, const std::wstring& b) {
+  if (files.count(a) == 0 || files.count(b) == 0 || files[a] != files[b]) return false;
+  return contents[a] == contents[b];
+}
+
 bool FakeFiles::FolderExists(const std::wstring&) { return true; }
+
+bool FakeFiles::CanWriteAt(const std::wstring& path) {
+  canWriteAsked.push_back(path);
+  return unwritableAt.count(path) == 0 && folders.count(path) == 0;
+}
 
 std::optional<std::int32_t> FakeLibrary::NViewLibLoad(const std::wstring& path, std::int16_t) {
   if (!present) return std::nullopt;
   loads.push_back(path);
-  if (pictures.count(path) == 0) {
+  const auto status = statuses.find(path);
+  lastStatus_ = status != statuses.end() ? status->second : (pictures.count(path) != 0 ? 0 : 8);
+  if (pictures.count(path) == 0 || lastStatus_ >= 2) {
     if (!keepsPictureOnFailedLoad) current_.reset();
     return 0;
   }
@@ -233,6 +255,11 @@ std::optional<std::int16_t> FakeLibrary::NViewLibSaveAsJPG(std::int16_t quality,
   saves.push_back({quality, path, *current_});
   if (files != nullptr) files->files[path] = 1000;
   return 1;
+}
+
+std::optional<std::int16_t> FakeLibrary::NViewLibLastLoadStatus() {
+  if (!present || !hasStatusExport) return std::nullopt;
+  return lastStatus_;
 }
 
 std::uintptr_t FakeGdi::CreateCompatibleDC(std::uintptr_t) {

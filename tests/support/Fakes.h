@@ -68,21 +68,30 @@ class FakeMessages : public rt::MessageBoxService {
   std::deque<int> answers;  // given in turn; OK (1) when none is left
 };
 
-// Files by path: present ones with their length, and paths that cannot be
-// opened with the reason the system would give.
+// Files by path: present ones with their length, links and folders (taken
+// names that are no plain file), and paths that cannot be opened with the
+// reason the system would give.
 class FakeFiles : public rt::FileService {
  public:
-  std::optional<std::int64_t> OpenBinaryLength(const std::wstring& path, std::wstring& reason) override;
+  std::optional<Holds> Probe(const std::wstring& path, std::wstring& reason) override;
+  Creation CreateNew(const std::wstring& path, std::wstring& reason) override;
   std::optional<std::int64_t> Length(const std::wstring& path) override;
   bool Delete(const std::wstring& path) override;
   std::wstring UniqueTempPath(const std::wstring& extension) override;
   bool SameFile(const std::wstring& a, const std::wstring& b) override;
+  bool SameBytes(const std::wstring& a, const std::wstring& b) override;
   bool FolderExists(const std::wstring& path) override;
+  bool CanWriteAt(const std::wstring& path) override;
 
   std::map<std::wstring, std::int64_t> files;
+  std::map<std::wstring, std::string> contents;  // bytes where a test cares; "" otherwise
+  std::set<std::wstring> links;                  // names that are links, wherever they lead
+  std::set<std::wstring> folders;                // names that are folders
   std::map<std::wstring, std::wstring> refused;  // path -> reason
+  std::set<std::wstring> unwritableAt;           // paths CanWriteAt refuses
   std::vector<std::wstring> deleted;
-  std::vector<std::wstring> created;  // made empty by a probe
+  std::vector<std::wstring> created;  // made new and empty by CreateNew
+  std::vector<std::wstring> canWriteAsked;
   int tempCount = 0;
 };
 
@@ -96,8 +105,15 @@ class FakeLibrary : public rt::ImageLibrary {
   std::optional<std::int16_t> GetWidth() override;
   std::optional<std::int16_t> GetHeight() override;
   std::optional<std::int16_t> NViewLibSaveAsJPG(std::int16_t quality, const std::wstring& path) override;
+  std::optional<std::int16_t> NViewLibLastLoadStatus() override;
 
   bool present = true;
+  // An older library, without the load status export.
+  bool hasStatusExport = true;
+  // The status a load of that path ends with; a listed picture is complete
+  // (0) and any other path damaged (8) unless named here. A status from 2 on
+  // leaves no current picture.
+  std::map<std::wstring, std::int16_t> statuses;
   // As a library that leaves its current picture in place when a load fails.
   bool keepsPictureOnFailedLoad = false;
   std::map<std::wstring, Picture> pictures;
@@ -115,6 +131,7 @@ class FakeLibrary : public rt::ImageLibrary {
 
  private:
   std::optional<std::wstring> current_;
+  std::int16_t lastStatus_ = 10;  // no load yet
   std::int32_t nextHandle_ = 0x500;
 };
 
@@ -177,8 +194,12 @@ class FakeHost : public rt::WindowHost {
     if (onRepaint) onRepaint();
   }
   void Destroy() override { ++destroys; }
-  [[noreturn]] void EndProgram() override { throw ProgramEnded{}; }
+  [[noreturn]] void EndProgram(int code) override {
+    exitCode = code;
+    throw ProgramEnded{};
+  }
   int shows = 0, repaints = 0, destroys = 0;
+  int exitCode = -1;  // -1: the program was not ended
   std::function<void()> onRepaint;
 };
 

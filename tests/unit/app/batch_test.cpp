@@ -183,7 +183,7 @@ TEST_F(BatchConversion, PictureThatFailedToLoadIsNeverWritten) {
   EXPECT_TRUE(Names(messages.shown[0].text, kFolder + L"\\b.bmp"));
 }
 
-TEST_F(BatchConversion, ShortPathIsReportedAndTheOthersConverted) {
+TEST_F(BatchConversion, NameWithoutExtensionIsConvertedBesideIt) {
   folders.folders[L""] = {L"ab", L"cat.bmp"};
   library.pictures[L"\\ab"] = {8, 8};
   library.pictures[L"\\cat.bmp"] = {8, 8};
@@ -194,8 +194,115 @@ TEST_F(BatchConversion, ShortPathIsReportedAndTheOthersConverted) {
 
   EXPECT_FALSE(Press());
   EXPECT_EQ(files.Length(L"\\cat.jpg"), 1000);
+  EXPECT_EQ(files.Length(L"\\ab.jpg"), 1000);
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+// a.bmp and a.dib both name a.jpg: the batch never replaces what it wrote
+// itself. The later one takes the first free numbered name, without a
+// question, and the end message says so.
+TEST_F(BatchConversion, LaterSourceOfAnOutputThisBatchWroteTakesANumberedName) {
+  for (const bool dontPrompt : {true, false}) {
+    SCOPED_TRACE(dontPrompt);
+    files = {};
+    messages = {};
+    library.saves.clear();
+    files.files[kFolder + L"\\a_2.jpg"] = 50;  // an older numbered copy stays
+    Open({L"a.bmp", L"a.dib", L"a.tga", L"B.gif", L"b.bmp", L"c.bmp"});
+    form->bPrompt.SetValue(dontPrompt ? 1 : 0);
+
+    EXPECT_FALSE(Press());
+    ASSERT_EQ(library.saves.size(), 6u);
+    EXPECT_EQ(library.saves[0].path, kFolder + L"\\a.jpg");
+    EXPECT_EQ(library.saves[0].picture, kFolder + L"\\a.bmp");
+    EXPECT_EQ(library.saves[1].path, kFolder + L"\\a_3.jpg");
+    EXPECT_EQ(library.saves[1].picture, kFolder + L"\\a.dib");
+    EXPECT_EQ(library.saves[2].path, kFolder + L"\\a_4.jpg");
+    EXPECT_EQ(library.saves[3].path, kFolder + L"\\b.jpg");    // the list sorts b.bmp first
+    EXPECT_EQ(library.saves[4].path, kFolder + L"\\B_2.jpg");  // letter case makes no new name
+    EXPECT_EQ(library.saves[5].path, kFolder + L"\\c.jpg");
+    EXPECT_EQ(Written(L"a_2.jpg"), 50);
+    ASSERT_EQ(messages.shown.size(), 1u) << "a question came";
+    const std::wstring& text = messages.shown[0].text;
+    EXPECT_TRUE(Names(text, L"\"" + kFolder + L"\\a.dib\" as \"" + kFolder + L"\\a_3.jpg\"")) << text;
+    EXPECT_TRUE(Names(text, L"\"" + kFolder + L"\\a.tga\" as \"" + kFolder + L"\\a_4.jpg\"")) << text;
+    EXPECT_TRUE(Names(text, L"\"" + kFolder + L"\\B.gif\" as \"" + kFolder + L"\\B_2.jpg\"")) << text;
+    EXPECT_FALSE(Names(text, L"c.bmp")) << text;
+    EXPECT_FALSE(Names(text, L"could not be converted")) << text;
+  }
+}
+
+// Under "All formats" a JPEG source is its own output: it is left as it
+// is and counted. "(*.jpg)" is the user's choice to recompress.
+TEST_F(BatchConversion, JpegSourcesUnderAllFormatsAreLeftAndCounted) {
+  files.files[kFolder + L"\\holiday.jpg"] = 4000;
+  files.files[kFolder + L"\\old.JPG"] = 3000;
+  Open({L"cat.bmp", L"holiday.jpg", L"old.JPG"});
+  form->bPrompt.SetValue(1);
+  ASSERT_EQ(form->File1.ListCount(), 3);
+
+  EXPECT_FALSE(Press());
+  EXPECT_EQ(library.loads, std::vector<std::wstring>{kFolder + L"\\cat.bmp"});
+  EXPECT_EQ(Written(L"holiday.jpg"), 4000);
+  EXPECT_EQ(Written(L"old.JPG"), 3000);
+  EXPECT_EQ(form->prog.Width(), 2115);
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_TRUE(Names(messages.shown[0].text, L"\"\\ab\"")) << messages.shown[0].text;
+  EXPECT_TRUE(Names(messages.shown[0].text, L"already JPEG: 2 files")) << messages.shown[0].text;
+  EXPECT_EQ(messages.shown[0].style, rt::MessageBoxService::kIconInformation);
+
+  files = {};
+  messages = {};
+  library.loads.clear();
+  files.files[kFolder + L"\\holiday.jpg"] = 4000;
+  Open({L"cat.bmp", L"holiday.jpg"});
+  form->Ojpg.SetValue(true);
+  form->bPrompt.SetValue(1);
+  EXPECT_FALSE(Press());
+  EXPECT_EQ(library.loads, std::vector<std::wstring>{kFolder + L"\\holiday.jpg"});
+  EXPECT_EQ(Written(L"holiday.jpg"), 1000) << "(*.jpg) recompresses";
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+// A read error (a fault while the library read the file) fails that file
+// only: the rest is converted and the end message lists it, with the
+// incomplete pictures apart.
+TEST_F(BatchConversion, ReadErrorsAndIncompletePicturesAreListedAndTheRestConverted) {
+  library.statuses[kFolder + L"\\b.bmp"] = 9;
+  library.statuses[kFolder + L"\\c.bmp"] = 1;
+  Open({L"a.bmp", L"b.bmp", L"c.bmp", L"d.bmp"});
+
+  EXPECT_FALSE(Press());
+  EXPECT_EQ(Written(L"a.jpg"), 1000);
+  EXPECT_EQ(Written(L"b.jpg"), -1);
+  EXPECT_EQ(Written(L"c.jpg"), 1000);
+  EXPECT_EQ(Written(L"d.jpg"), 1000);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  const std::wstring& text = messages.shown[0].text;
+  const std::size_t failed = text.find(L"1 of 4 files could not be converted");
+  const std::size_t incomplete = text.find(L"incomplete");
+  ASSERT_NE(failed, std::wstring::npos) << text;
+  ASSERT_NE(incomplete, std::wstring::npos) << text;
+  EXPECT_LT(text.find(L"b.bmp"), incomplete) << text;
+  EXPECT_GT(text.find(L"c.bmp"), incomplete) << text;
+  EXPECT_EQ(messages.shown[0].style, rt::MessageBoxService::kIconWarning);
+}
+
+TEST_F(BatchConversion, AutomaticBatchEndsWithAnExitCodeThatSaysWhetherAllWereConverted) {
+  for (const bool oneFails : {false, true}) {
+    SCOPED_TRACE(oneFails);
+    files = {};
+    host = {};
+    messages = {};
+    StoreSetting("DefaultBatchType", "1");
+    folders.folders[kFolder] = {L"a.bmp", L"b.bmp"};
+    library.pictures[kFolder + L"\\a.bmp"] = {8, 8};
+    library.pictures[kFolder + L"\\b.bmp"] = {8, 8};
+    if (oneFails) library.statuses[kFolder + L"\\b.bmp"] = 8;
+    MakeForm(L"?" + kFolder);
+    EXPECT_TRUE(Load());
+    EXPECT_EQ(host.exitCode, oneFails ? 1 : 0);
+    library.statuses.clear();
+  }
 }
 
 TEST_F(BatchConversion, RootFolderGivesTwoSeparators) {

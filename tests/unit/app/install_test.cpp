@@ -143,19 +143,35 @@ struct PlacementCase {
   std::wstring appPath;
   std::map<std::wstring, std::int64_t> present;
   std::vector<std::wstring> created, deleted, started;
+  std::map<std::wstring, std::string> contents = {};
 };
 
 TEST_F(Install, PlacesTheLibraryInTheSystemFolder) {
   const std::wstring upperSystem = L"C:\\WINDOWS\\System32";
   const PlacementCase cases[] = {
-      {"none in the system folder",
-       L"C:\\Tools",
-       {{kBesideLibrary, 90000}},
-       {kSystemLibrary},
-       {kSystemLibrary},
-       {kMove}},
+      {"none in the system folder", L"C:\\Tools", {{kBesideLibrary, 90000}}, {}, {}, {kMove}},
       {"empty file there", L"C:\\Tools", {{kBesideLibrary, 90000}, {kSystemLibrary, 0}}, {}, {kSystemLibrary}, {kMove}},
-      {"library there", L"C:\\Tools", {{kBesideLibrary, 90000}, {kSystemLibrary, 90000}}, {}, {kBesideLibrary}, {}},
+      {"the same library there",
+       L"C:\\Tools",
+       {{kBesideLibrary, 90000}, {kSystemLibrary, 90000}},
+       {},
+       {kBesideLibrary},
+       {},
+       {{kBesideLibrary, "new"}, {kSystemLibrary, "new"}}},
+      {"a library there that differs in its bytes",
+       L"C:\\Tools",
+       {{kBesideLibrary, 90000}, {kSystemLibrary, 90000}},
+       {},
+       {},
+       {kMove},
+       {{kBesideLibrary, "new"}, {kSystemLibrary, "old"}}},
+      {"a library there of another length",
+       L"C:\\Tools",
+       {{kBesideLibrary, 90000}, {kSystemLibrary, 80000}},
+       {},
+       {},
+       {kMove}},
+      {"a library there and none beside", L"C:\\Tools", {{kSystemLibrary, 90000}}, {}, {kBesideLibrary}, {}},
       {"program in the system folder", kSystem, {{kSystemLibrary, 90000}}, {}, {}, {}},
       {"system folder in other letters", upperSystem, {{kSystemLibrary, 90000}}, {}, {}, {}},
   };
@@ -163,14 +179,15 @@ TEST_F(Install, PlacesTheLibraryInTheSystemFolder) {
     SCOPED_TRACE(c.name);
     files = {};
     files.files = c.present;
+    files.contents = c.contents;
     environment.started.clear();
     environment.appPath = c.appPath;
     EXPECT_FALSE(PressInstall());
     EXPECT_EQ(files.created, c.created);
     EXPECT_EQ(files.deleted, c.deleted);
     EXPECT_EQ(environment.started, c.started);
-    if (c.deleted.empty() || c.deleted[0] != kSystemLibrary) {
-      EXPECT_EQ(files.files[kSystemLibrary], 90000) << "system library touched";
+    if (c.present.count(kSystemLibrary) != 0 && (c.deleted.empty() || c.deleted[0] != kSystemLibrary)) {
+      EXPECT_EQ(files.files[kSystemLibrary], c.present.at(kSystemLibrary)) << "system library touched";
     }
     EXPECT_TRUE(messages.shown.empty());
   }

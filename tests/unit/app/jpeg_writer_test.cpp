@@ -103,6 +103,27 @@ TEST_F(JpegWriter, BitmapThatCannotBeSavedIsNotLoaded) {
   EXPECT_EQ(files.files[kOldTemporary], 321);
 }
 
+TEST_F(JpegWriter, NoFallbackWhereTheDestinationTakesNoFile) {
+  const std::pair<const char*, bool> cases[] = {{"a folder of that name", true}, {"folder refuses files", false}};
+  for (const auto& [name, folder] : cases) {
+    SCOPED_TRACE(name);
+    library.attempts.clear();
+    files.folders.clear();
+    files.unwritableAt.clear();
+    if (folder) {
+      files.folders = {kOutput};
+    } else {
+      files.unwritableAt = {kOutput};
+    }
+    library.directSaveFailures = 1;
+    EXPECT_FALSE(Save());
+    EXPECT_EQ(library.attempts.size(), 1u);
+    EXPECT_TRUE(surface.savedTo.empty());
+    EXPECT_EQ(files.tempCount, 0);
+    EXPECT_EQ(files.canWriteAsked.back(), kOutput);
+  }
+}
+
 TEST_F(JpegWriter, BoxWithoutASurfaceHasNoFallback) {
   rt::PictureBox bare{L"Picture1", nullptr, {0, 0, 0, 0}, 2};
   library.directSaveFailures = 1;

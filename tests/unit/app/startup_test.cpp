@@ -70,6 +70,28 @@ TEST_F(Startup, StoredQualityIsClamped) {
   }
 }
 
+// A stored text longer than any quality reaches the text box as what the
+// clamp makes of it, never whole: the box's cost grows with the square of
+// its length. Up to 100 characters the text stands as stored.
+TEST_F(Startup, StoredQualityLongerThanAnyIsShownAsTheClampedNumber) {
+  const std::string typed = "85" + std::string(98, 'x');
+  const std::pair<std::string, std::wstring> cases[] = {
+      {"50" + std::string(4'000'000, 'x'), L"50"},
+      {std::string(150, '9'), L"100"},
+      {std::string(101, 'a'), L"1"},
+      {"62.5" + std::string(200, ' '), L"62"},
+      {typed, std::wstring(typed.begin(), typed.end())},
+  };
+  for (const auto& [stored, shown] : cases) {
+    SCOPED_TRACE(stored.size());
+    StoreSetting("LastQualityUsed", stored);
+    MakeForm();
+    Load();
+    EXPECT_EQ(form->txtQ.Text(), shown);
+    EXPECT_EQ(form->HScroll1.Value(), std::stoi(shown));
+  }
+}
+
 TEST_F(Startup, SetupModeKeepsTheLayout) {
   MakeForm(L"");
   Load();
@@ -150,6 +172,7 @@ TEST_F(Startup, MissingBatchFolderIsReportedAndNothingConverted) {
   EXPECT_NE(messages.shown[0].text.find(L"C:\\nowhere"), std::wstring::npos);
   EXPECT_TRUE(library.loads.empty());
   EXPECT_TRUE(files.files.empty());
+  EXPECT_EQ(host.exitCode, 1);
 }
 
 TEST_F(Startup, ShutdownWritesAllFiveInOrder) {

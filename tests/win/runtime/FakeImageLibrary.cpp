@@ -1,4 +1,5 @@
-// A stand-in for NViewLib.dll with the four exports, which remembers what
+// A stand-in for NViewLib.dll with its exports (the partial one, as an
+// older library, without GetHeight and the load status), which remembers what
 // it was called with so that the binding's conversions can be checked.
 #include <cstdint>
 #include <cstring>
@@ -34,6 +35,14 @@ __declspec(dllexport) std::int16_t __stdcall NViewLibSaveAsJPG(std::int16_t qual
   lastQuality = quality;
   return quality == 13 ? 0 : 1;
 }
+
+#ifndef FAKE_WITHOUT_GET_HEIGHT
+// A path naming "cut" stands for a picture whose end is missing (1), any
+// other for a complete one (0).
+__declspec(dllexport) std::int16_t __stdcall NViewLibLastLoadStatus() {
+  return std::strstr(lastPath, "cut") != nullptr ? 1 : 0;
+}
+#endif
 
 __declspec(dllexport) const char* __stdcall FakeLastPath() { return lastPath; }
 __declspec(dllexport) std::int16_t __stdcall FakeLastQuality() { return lastQuality; }

@@ -48,6 +48,20 @@ TEST(ImageLibraryTest, CallsTheFourExportsWithAnsiPaths) {
   EXPECT_EQ(library.NViewLibSaveAsJPG(13, L"C:\\out\\cat.jpg"), 0) << "a failed write is the library's zero";
 }
 
+TEST(ImageLibraryTest, LoadStatusComesFromTheLibraryAndIsNothingFromAnOlderOne) {
+  ImageLibraryWin library({FakeLibrary()});
+  library.NViewLibLoad(L"C:\\Pictures\\cut.bmp", 0);
+  EXPECT_EQ(library.NViewLibLastLoadStatus(), 1);
+  library.NViewLibLoad(L"C:\\Pictures\\whole.bmp", 0);
+  EXPECT_EQ(library.NViewLibLastLoadStatus(), 0);
+
+  ImageLibraryWin older({PartialLibrary()});
+  EXPECT_EQ(older.NViewLibLoad(L"C:\\Pictures\\cut.bmp", 0), 0x4000);
+  EXPECT_FALSE(older.NViewLibLastLoadStatus().has_value());
+  ImageLibraryWin none({ProgramFolder() + L"\\no-library-here\\NViewLib.dll"});
+  EXPECT_FALSE(none.NViewLibLastLoadStatus().has_value());
+}
+
 TEST(ImageLibraryTest, CandidatesAreTriedInOrder) {
   ScratchFolder folder;
   ImageLibraryWin library({folder / L"NViewLib.dll", FakeLibrary(), PartialLibrary()});
@@ -63,6 +77,7 @@ TEST(ImageLibraryTest, AMissingLibraryGivesNothingAndIsLookedForAgainAtTheNextCa
   EXPECT_FALSE(library.GetWidth().has_value());
   EXPECT_FALSE(library.GetHeight().has_value());
   EXPECT_FALSE(library.NViewLibSaveAsJPG(85, L"a.jpg").has_value());
+  EXPECT_FALSE(library.NViewLibLastLoadStatus().has_value());
   EXPECT_EQ(library.BoundPath(), L"");
 
   ASSERT_TRUE(CopyFileW(FakeLibrary().c_str(), placed.c_str(), TRUE));
