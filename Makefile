@@ -1,6 +1,6 @@
 # DODOzuzado's front door.
 #
-#   make run [ARGS='/path/pic.gif' | ARGS='?/path/folder']   the program under Wine
+#   make run [ARGS='/path/pic.gif' | ARGS='?/path/folder' | ARGS=demo]   the program under Wine
 #   make test                      every test: native, under Wine, a short fuzz run
 #   make dist                      dist/dodozuzado.exe, dist/NViewLib.dll and the zip
 #   make fuzz [FUZZ_SECONDS=600]   every fuzz target for that long
@@ -65,6 +65,7 @@ program: deps
 	cmake --build build/win32 -j$(JOBS) --target dodozuzado NViewLib
 
 run: program
+	cmake --build build/win32 -j$(JOBS) --target headless_run
 	scripts/run.sh
 
 dist: program
