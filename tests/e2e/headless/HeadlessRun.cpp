@@ -221,9 +221,14 @@ class HeadlessRun {
   }
 
   void Answer(const e2e::MessageBoxWindow& box) {
-    std::wstring text = box.text;
-    for (wchar_t& c : text) {
-      if (c == L'\n') c = L' ';
+    // One line: each run of line ends becomes one blank.
+    std::wstring text;
+    for (wchar_t c : box.text) {
+      if (c == L'\r' || c == L'\n') {
+        if (!text.empty() && text.back() != L' ') text += L' ';
+      } else {
+        text += c;
+      }
     }
     lastMessage_ = text;
     Say(L"message box \"" + box.title + L"\": " + text);

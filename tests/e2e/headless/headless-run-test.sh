@@ -4,7 +4,8 @@
 # itself and says what it did, in three runs:
 #   demo        the seven demo pictures: each picture that is not a JPEG has
 #               its JPEG beside it, of the same pixels (against netpbm's
-#               decoding); the lines name them and the window's screenshot;
+#               decoding), the JPEG source is left as it was; the lines name
+#               the six and the window's screenshot;
 #   setup mode  a screenshot of the window, the window closed, "done";
 #   overwrite   single-file mode converting at once, over an output that
 #               exists: the question printed, shot and answered with its
@@ -72,7 +73,9 @@ for kind in "${!reference[@]}"; do
   same_pixels "$jpeg" "$WORK/demo/sample-$kind.ppm"
   expect_line "$out" "^run: wrote $demo/sample-$kind.jpg \([0-9]+ bytes\)$"
 done
-expect_line "$out" "^run: done: [67] JPEG files written in $demo$"
+# Under "All formats" a JPEG source is left as it was.
+cmp -s "$demo/sample-jpg.jpg" "$REPO/tests/data/demo/sample-jpg.jpg" || fail "demo: sample-jpg.jpg was changed"
+expect_line "$out" "^run: done: 6 JPEG files written in $demo$"
 expect_line "$out" "^run: the window is shown; screenshot: $WORK/demo/run/screenshots/01-window.png$"
 [ -s "$WORK/demo/run/screenshots/01-window.png" ] || fail "demo: no screenshot of the window"
 
@@ -94,7 +97,7 @@ WINEPREFIX="$WORK/overwrite/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree
 WINEPREFIX="$WORK/overwrite/wineprefix" wineserver -w
 out="$(run_headless overwrite "/$WORK/overwrite/pictures/cat.gif")"
 echo "$out"
-expect_line "$out" "^run: message box \"Output File Exists\": Press 'Yes' to overwrite"
+expect_line "$out" "^run: message box \"Output File Exists\": .*cat\.jpg Press 'Yes' to overwrite"
 expect_line "$out" "^run: screenshot of the message box: $WORK/overwrite/run/screenshots/0[12]-message.png$"
 expect_line "$out" "^run: answered \"Yes\", the box's default button"
 expect_line "$out" "^run: wrote $WORK/overwrite/pictures/cat.jpg \([0-9]+ bytes\)$"
