@@ -4,7 +4,7 @@
 #   make test                      every test: native, under Wine, a short fuzz run
 #   make dist                      dist/dodozuzado.exe, dist/NViewLib.dll and the zip
 #   make fuzz [FUZZ_SECONDS=600]   every fuzz target for that long
-#   make bench                     the conversion benchmark
+#   make bench                     the conversion benchmark, natively and under Wine
 #   make lint                      clang-format check, clang-tidy, the layer check
 #
 # Every target first installs what is missing (Debian packages, the Windows
@@ -73,6 +73,7 @@ dist: program
 
 bench: deps
 	bench/run.sh
+	bench/run-wine.sh
 
 # Zero findings or it fails; scripts/lint.sh says what each step checks.
 lint: deps
