@@ -10,8 +10,7 @@ every command once, in turn, so that load from elsewhere on the machine falls
 on all of them alike; a warm-up round goes first. Reported: the median wall
 time of each command, and the median of its per-round ratio to cjpeg and to
 ImageMagick. Every run starts from the same folder: the outputs of the run
-before are deleted (and the mixed folder's JPEG sources, which a batch of
-"All formats" replaces with themselves, put back), outside the timing.
+before are deleted, outside the timing.
 
 - program: `dodozuzado.exe "?<folder>"`, the unattended batch (the settings
   in this benchmark's own prefix: "Use as default conversion filetype" and
@@ -76,8 +75,10 @@ def set_settings(pattern, unattended):
 
 
 class Folder:
-    """A folder of sources that every run finds the same: outputs deleted,
-    JPEG sources restored from the corpus."""
+    """A folder of sources that every run finds the same: outputs deleted.
+    Under "All formats" the batch leaves JPEG sources alone and says so in a
+    message box at the end, which would wait for an answer: that folder
+    holds the other six kinds only (the JPEG decoder is timed natively)."""
 
     def __init__(self, name, pattern):
         self.pattern = pattern
@@ -98,9 +99,6 @@ class Folder:
         for entry in os.listdir(self.path):
             if entry.endswith(".jpg"):
                 os.remove(os.path.join(self.path, entry))
-        for entry in os.listdir(self.source):
-            if entry.endswith(".jpg"):
-                shutil.copyfile(os.path.join(self.source, entry), os.path.join(self.path, entry))
 
     def outputs(self):
         return {e[:-4] + ".jpg" for e in self.entries()}
@@ -113,7 +111,8 @@ class Folder:
 
 
 def commands(folder):
-    globs = " ".join(f"{folder.path}/{p}" for p in folder.pattern.split(";"))
+    globs = " ".join(f"{folder.path}/{p}" for p in folder.pattern.split(";")
+                     if any(e.endswith(p[1:]) for e in folder.entries()))
     out = {
         "program": ["wine", os.path.join(APP, "dodozuzado.exe"), "?" + winpath(folder.path)],
         "library": ["wine", os.path.join(APP, "dll_bench.exe"), winpath(folder.path), folder.pattern.split(";")[0]]
