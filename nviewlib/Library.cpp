@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "AtomicFile.h"
-#include "MappedFile.h"
 #include "codecs/Decoder.h"
 #include "codecs/JpegWriter.h"
 
@@ -48,14 +47,17 @@ Status Library::Load(const std::filesystem::path& path) {
   Clear();
   std::unique_ptr<Canvas> canvas;
   JpegMarkers markers;
+  // The file's bytes are needed only while they are decoded.
+  struct Recycled {
+    FileReader& reader;
+    ~Recycled() { reader.Recycle(); }
+  } recycled{reader_};
   try {
-    // The file is mapped only while it is decoded: its view is gone before
-    // the picture is used or saved.
-    MappedFile file;
-    if (const Status opened = file.Open(path); opened != Status::Ok) return opened;
+    if (const Status read = reader_.Read(path); read != Status::Ok) return read;
+    if (reader_.Bytes().empty()) return Status::EmptyFile;
     canvas = make_canvas_();
     if (!canvas) return Status::OutOfMemory;
-    if (const Status decoded = DecodePicture(file.Bytes(), *canvas, &markers); decoded != Status::Ok) return decoded;
+    if (const Status decoded = DecodePicture(reader_.Bytes(), *canvas, &markers); decoded != Status::Ok) return decoded;
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory;
   }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+#include "FileReader.h"
 #include "codecs/Canvas.h"
 #include "codecs/JpegMarkers.h"
 #include "codecs/Status.h"
@@ -51,6 +52,7 @@ class Library {
 
  private:
   CanvasFactory make_canvas_;
+  FileReader reader_;  // its buffer kept between loads of small files
   std::unique_ptr<Canvas> picture_;
   JpegMarkers markers_;  // empty unless the current picture came from a JPEG
 };

@@ -6,6 +6,8 @@ const char* StatusText(Status status) {
   switch (status) {
     case Status::Ok:
       return "ok";
+    case Status::Incomplete:
+      return "the picture is incomplete: its data end before the picture does";
     case Status::NotRecognised:
       return "not a picture format the library reads";
     case Status::BadHeader:
@@ -15,7 +17,9 @@ const char* StatusText(Status status) {
     case Status::Truncated:
       return "the file ends before the picture does";
     case Status::TooLarge:
-      return "the picture is too large (at most 32767 pixels a side and 120 megapixels)";
+      return "the picture is larger than 120 megapixels";
+    case Status::TooWide:
+      return "the picture is more than 32767 pixels a side";
     case Status::BadRle:
       return "the run-length data are malformed or run past the picture";
     case Status::BadData:
@@ -24,6 +28,12 @@ const char* StatusText(Status status) {
       return "not enough memory for the picture";
     case Status::IoError:
       return "the file could not be read or written";
+    case Status::NotFound:
+      return "the file does not exist";
+    case Status::InUse:
+      return "the file is in use by another program";
+    case Status::EmptyFile:
+      return "the file is empty";
     case Status::NoPicture:
       return "no picture is loaded";
   }

@@ -5,15 +5,20 @@ namespace nv {
 
 enum class Status {
   Ok,
+  Incomplete,     // decoded, but the data end or break off before the picture does; the rest is filled
   NotRecognised,  // the content is none of the formats this decoder reads
   BadHeader,      // a header field is impossible (zero size, bad bit depth, ...)
   Unsupported,    // a valid variant that we do not decode
   Truncated,      // the data end before the picture does
-  TooLarge,       // past the dimension or pixel-count limits
+  TooLarge,       // past the pixel-count limit (or a file past any picture's size)
+  TooWide,        // past the limit of pixels a side
   BadRle,         // a run-length stream that runs past the picture or is malformed
   BadData,        // compressed data that the format's decoder refuses
   OutOfMemory,
   IoError,        // a file could not be read or written
+  NotFound,       // no file of that name, or the name is a folder's
+  InUse,          // another program has the file locked or open without sharing
+  EmptyFile,      // the file has no bytes
   NoPicture,      // a save was asked for with no current picture
 };
 

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "FileBytes.h"
 #include "MemoryCanvas.h"
 #include "codecs/JpegWriter.h"
 #include "jpeg_inspect.h"
@@ -41,6 +41,11 @@ namespace fs = std::filesystem;
 void WriteBytes(const fs::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 Bytes Jpeg(int width, int height, const nv::JpegMarkers* markers = nullptr) {
@@ -146,8 +151,8 @@ TEST_F(LibraryTest, FailedLoadLeavesNoCurrentPicture) {
   }
 }
 
-TEST_F(LibraryTest, MissingFileIsAnIoError) {
-  EXPECT_EQ(library_.Load(folder_ / "no such picture.bmp"), nv::Status::IoError);
+TEST_F(LibraryTest, MissingFileIsNotFound) {
+  EXPECT_EQ(library_.Load(folder_ / "no such picture.bmp"), nv::Status::NotFound);
 }
 
 TEST_F(LibraryTest, SaveWithoutAnyLoadWritesNothing) {
@@ -172,8 +177,7 @@ TEST_F(LibraryTest, JpegMetadataGoesFromTheLoadedFileIntoTheSavedOne) {
   const nv::JpegMarkers markers = CameraMarkers();
   ASSERT_EQ(library_.Load(Write("camera.jpg", Jpeg(32, 16, &markers))), nv::Status::Ok);
   ASSERT_EQ(library_.SaveAsJpeg(80, folder_ / "out.jpg"), nv::Status::Ok);
-  std::vector<std::uint8_t> saved;
-  ASSERT_EQ(nv::ReadFileBytes(folder_ / "out.jpg", saved), nv::Status::Ok);
+  const Bytes saved = ReadBytes(folder_ / "out.jpg");
   const nvtest::Inspected jpeg = Inspect(saved);
   ASSERT_TRUE(jpeg.ok);
   ASSERT_EQ(jpeg.markers.size(), 3u);
@@ -189,8 +193,7 @@ TEST_F(LibraryTest, MetadataDoesNotOutliveItsPicture) {
   ASSERT_EQ(library_.Load(Write("plain.bmp", Bmp(8, 8))), nv::Status::Ok);
   EXPECT_TRUE(library_.Markers().Empty());
   ASSERT_EQ(library_.SaveAsJpeg(80, folder_ / "out.jpg"), nv::Status::Ok);
-  std::vector<std::uint8_t> saved;
-  ASSERT_EQ(nv::ReadFileBytes(folder_ / "out.jpg", saved), nv::Status::Ok);
+  const Bytes saved = ReadBytes(folder_ / "out.jpg");
   EXPECT_TRUE(Inspect(saved).markers.empty()) << "the BMP's JPEG carries no camera data";
 }
 
@@ -198,8 +201,7 @@ TEST_F(LibraryTest, SaveWritesAJpegOfTheCurrentPictureOverAnOldFile) {
   WriteText(folder_ / "out.jpg", "an older file");
   ASSERT_EQ(library_.Load(Write("in.bmp", Bmp(9, 7))), nv::Status::Ok);
   ASSERT_EQ(library_.SaveAsJpeg(92, folder_ / "out.jpg"), nv::Status::Ok);
-  std::vector<std::uint8_t> saved;
-  ASSERT_EQ(nv::ReadFileBytes(folder_ / "out.jpg", saved), nv::Status::Ok);
+  const Bytes saved = ReadBytes(folder_ / "out.jpg");
   const nvtest::Inspected jpeg = Inspect(saved);
   ASSERT_TRUE(jpeg.ok);
   EXPECT_EQ(jpeg.width, 9);
@@ -244,33 +246,6 @@ TEST_F(LibraryTest, ClearDropsThePicture) {
   library_.Clear();
   EXPECT_FALSE(library_.HasPicture());
   EXPECT_EQ(library_.SaveAsJpeg(85, folder_ / "out.jpg"), nv::Status::NoPicture);
-}
-
-TEST(FileBytes, ReadsEveryByteOfAFileLargerThanOneChunk) {
-  ScratchFolder folder;
-  Bytes bytes(3 * 1024 * 1024 + 5);
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
-  WriteBytes(folder / "big.bin", bytes);
-  std::vector<std::uint8_t> read;
-  ASSERT_EQ(nv::ReadFileBytes(folder / "big.bin", read), nv::Status::Ok);
-  EXPECT_EQ(read, bytes);
-}
-
-TEST(FileBytes, RefusesWhatCannotBeRead) {
-  ScratchFolder folder;
-  fs::create_directories(folder / "a folder");
-  { std::ofstream sparse(folder / "huge.bmp", std::ios::binary); }
-  fs::resize_file(folder / "huge.bmp", nv::kMaxFileBytes + 1);  // sparse: costs no disk
-  const struct {
-    const char* name;
-    nv::Status status;
-  } cases[] = {
-      {"missing.bmp", nv::Status::IoError}, {"a folder", nv::Status::IoError}, {"huge.bmp", nv::Status::TooLarge}};
-  for (const auto& c : cases) {
-    std::vector<std::uint8_t> read{1, 2, 3};
-    EXPECT_EQ(nv::ReadFileBytes(folder / c.name, read), c.status) << c.name;
-    EXPECT_TRUE(read.empty()) << c.name;
-  }
 }
 
 }  // namespace

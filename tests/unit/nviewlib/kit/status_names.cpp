@@ -26,6 +26,16 @@ const char* StatusName(Status status) {
       return "IoError";
     case Status::NoPicture:
       return "NoPicture";
+    case Status::Incomplete:
+      return "Incomplete";
+    case Status::TooWide:
+      return "TooWide";
+    case Status::NotFound:
+      return "NotFound";
+    case Status::InUse:
+      return "InUse";
+    case Status::EmptyFile:
+      return "EmptyFile";
   }
   return "?";
 }

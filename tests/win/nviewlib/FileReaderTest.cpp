@@ -1,7 +1,8 @@
-// The DLL's file mapping under Wine's real files: the file's bytes, its
-// limits, writers kept out while it is mapped, a copy when a writer was
-// there first; and through the exports, the white rest of a cut bitmap in
-// the DIB section, whose fill the complete pictures skip.
+// The DLL's file reading under Wine's real files: the file's bytes, its
+// limits, what cannot be read and why, a file cut while it is read; and
+// through the exports, the white rest of a cut bitmap in the DIB section,
+// whose fill the complete pictures skip, and a read error that fails the
+// load without a crash or a leak.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "FileBytes.h"
-#include "MappedFile.h"
+#include "FileReader.h"
+#include "ShrinkOnRead.h"
 #include "picture_fixtures.h"
 #include "win32/NViewLib.h"
 
 namespace {
 
-using nv::MappedFile;
+using nv::FileReader;
 using nv::Status;
 
 std::vector<std::uint8_t> Pattern(std::size_t size) {
@@ -26,7 +27,7 @@ std::vector<std::uint8_t> Pattern(std::size_t size) {
   return bytes;
 }
 
-std::vector<std::uint8_t> BytesOf(const MappedFile& file) {
+std::vector<std::uint8_t> BytesOf(const FileReader& file) {
   return std::vector<std::uint8_t>(file.Bytes().begin(), file.Bytes().end());
 }
 
@@ -37,13 +38,13 @@ std::wstring ModuleFolder() {
   return path.substr(0, path.find_last_of(L"\\/"));
 }
 
-class WinMappedFile : public ::testing::Test {
+class WinFileReader : public ::testing::Test {
  protected:
   void SetUp() override {
     wchar_t temp[MAX_PATH];
     ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::wstring(temp) + L"nviewlib-map-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+    folder_ = std::wstring(temp) + L"nviewlib-read-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
               std::wstring(info->name(), info->name() + std::strlen(info->name()));
     ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
   }
@@ -90,22 +91,18 @@ HANDLE OpenForWriting(const std::wstring& path) {
                      nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
-TEST_F(WinMappedFile, GivesEveryByteOfTheFile) {
-  for (const std::size_t size : {std::size_t{1}, std::size_t{4097}, std::size_t{65537}, std::size_t{3 << 20}}) {
+TEST_F(WinFileReader, GivesEveryByteOfTheFile) {
+  FileReader file;
+  for (const std::size_t size :
+       {std::size_t{1}, std::size_t{4097}, std::size_t{65537}, std::size_t{9 << 20}, std::size_t{3}, std::size_t{0}}) {
     SCOPED_TRACE(size);
     const std::vector<std::uint8_t> bytes = Pattern(size);
-    MappedFile file;
-    ASSERT_EQ(file.Open(Write(L"file.bin", bytes)), Status::Ok);
-    EXPECT_TRUE(file.IsMapped()) << "a file on a fixed drive is mapped, not copied";
+    ASSERT_EQ(file.Read(Write(L"file.bin", bytes)), Status::Ok);
     EXPECT_EQ(BytesOf(file), bytes);
   }
 }
 
-TEST_F(WinMappedFile, EmptyMissingFolderAndOversizeFiles) {
-  MappedFile empty;
-  ASSERT_EQ(empty.Open(Write(L"empty.bmp", {})), Status::Ok);
-  EXPECT_TRUE(empty.Bytes().empty());
-
+TEST_F(WinFileReader, SaysWhyAFileCannotBeRead) {
   ASSERT_TRUE(CreateDirectoryW(In(L"a folder").c_str(), nullptr));
   const HANDLE huge = CreateFileW(In(L"huge.bmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(huge, INVALID_HANDLE_VALUE);
@@ -113,59 +110,59 @@ TEST_F(WinMappedFile, EmptyMissingFolderAndOversizeFiles) {
   end.QuadPart = static_cast<LONGLONG>(nv::kMaxFileBytes + 1);
   ASSERT_TRUE(SetFilePointerEx(huge, end, nullptr, FILE_BEGIN) && SetEndOfFile(huge));  // sparse on the host
   CloseHandle(huge);
+  // Held by another program that opened it without sharing. (Wine does not
+  // hold readers back from a locked region, so that case is not tried here.)
+  const std::wstring exclusivePath = Write(L"exclusive.bmp", Pattern(100));
+  const HANDLE exclusive = CreateFileW(exclusivePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
 
   const struct {
     const wchar_t* name;
     Status status;
-  } cases[] = {{L"missing.bmp", Status::IoError}, {L"a folder", Status::IoError}, {L"huge.bmp", Status::TooLarge}};
+  } cases[] = {{L"missing.bmp", Status::NotFound},
+               {L"no folder\\a.bmp", Status::NotFound},
+               {L"a folder", Status::NotFound},
+               {L"huge.bmp", Status::TooLarge},
+               {L"exclusive.bmp", Status::InUse}};
+  FileReader file;
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::wstring(c.name)));
-    MappedFile file;
-    EXPECT_EQ(file.Open(In(c.name)), c.status);
-    EXPECT_TRUE(file.Bytes().empty());
+    ASSERT_EQ(file.Read(Write(L"earlier.bin", Pattern(10))), Status::Ok);
+    EXPECT_EQ(file.Read(In(c.name)), c.status);
+    EXPECT_TRUE(file.Bytes().empty()) << "a failed read keeps nothing of the file before";
   }
+  CloseHandle(exclusive);
 }
 
-TEST_F(WinMappedFile, NobodyCanWriteOrDeleteTheFileWhileItIsMapped) {
-  const std::wstring path = Write(L"picture.bmp", Pattern(10000));
-  {
-    MappedFile file;
-    ASSERT_EQ(file.Open(path), Status::Ok);
-    ASSERT_TRUE(file.IsMapped());
-    const HANDLE writer = OpenForWriting(path);
-    EXPECT_EQ(writer, INVALID_HANDLE_VALUE) << "a writer could truncate the file under the view";
-    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-    EXPECT_FALSE(DeleteFileW(path.c_str()));
-    EXPECT_EQ(BytesOf(file), Pattern(10000));
-    file.Close();
-    const HANDLE after = OpenForWriting(path);
-    EXPECT_NE(after, INVALID_HANDLE_VALUE) << "Close lets the file go";
-    if (after != INVALID_HANDLE_VALUE) CloseHandle(after);
-  }
-  EXPECT_TRUE(DeleteFileW(path.c_str()));
-}
-
-TEST_F(WinMappedFile, AFileAlreadyOpenForWritingIsReadIntoMemory) {
+TEST_F(WinFileReader, AFileOpenForWritingElsewhereIsStillRead) {
   const std::vector<std::uint8_t> bytes = Pattern(70000);
   const std::wstring path = Write(L"busy.bmp", bytes);
   const HANDLE writer = OpenForWriting(path);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-  MappedFile file;
-  ASSERT_EQ(file.Open(path), Status::Ok);
-  EXPECT_FALSE(file.IsMapped());
-  // The writer cuts the file: the copy we hold is not affected.
+  FileReader file;
+  ASSERT_EQ(file.Read(path), Status::Ok);
+  // The writer cuts the file: the bytes we hold are not affected.
   EXPECT_TRUE(SetEndOfFile(writer));
   CloseHandle(writer);
   EXPECT_EQ(BytesOf(file), bytes);
 }
 
+TEST_F(WinFileReader, AFileCutWhileItIsReadIsAReadError) {
+  const std::wstring path = Write(L"cut while read.bin", Pattern(20 << 20));
+  wintest::ShrinkOnRead shrink(path, 1000);
+  if (!shrink.Ready()) GTEST_SKIP() << "cannot cut a file under a reader here: " << shrink.Why();
+  FileReader file;
+  EXPECT_EQ(file.Read(path), Status::IoError);
+  EXPECT_TRUE(shrink.Cut());
+  EXPECT_TRUE(file.Bytes().empty());
+}
+
 // --- Through the exports --------------------------------------------------------
 
-class WinLoadFill : public WinMappedFile {
+class WinLoadFill : public WinFileReader {
  protected:
   void SetUp() override {
-    WinMappedFile::SetUp();
+    WinFileReader::SetUp();
     library_ = LoadLibraryW((ModuleFolder() + L"\\NViewLib.dll").c_str());
     ASSERT_NE(library_, nullptr);
     load_ = reinterpret_cast<NViewLibLoadFn>(reinterpret_cast<void*>(GetProcAddress(library_, "NViewLibLoad")));
@@ -173,7 +170,7 @@ class WinLoadFill : public WinMappedFile {
   }
   void TearDown() override {
     if (library_) FreeLibrary(library_);
-    WinMappedFile::TearDown();
+    WinFileReader::TearDown();
   }
 
   // The bits of the loaded DIB section, top row first; empty when the load
@@ -227,6 +224,25 @@ TEST_F(WinLoadFill, PictureOpenForWritingElsewhereStillLoads) {
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   EXPECT_EQ(LoadPixels(path, 6, 4).size(), 24u);
   CloseHandle(writer);
+}
+
+TEST_F(WinLoadFill, PictureCutWhileItIsReadFailsTheLoadAndLeaksNothing) {
+  // Large enough that its bytes cannot all be read in one go, as in a 8000x6000 picture.
+  const std::wstring path = Write(L"cut while read.bmp", nvtest::Bmp(3000, 2000));
+  const std::wstring good = Write(L"good.bmp", nvtest::Bmp(6, 4));
+  ASSERT_EQ(LoadPixels(good, 6, 4).size(), 24u);
+  const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  {
+    wintest::ShrinkOnRead shrink(path, 1000);
+    if (!shrink.Ready()) GTEST_SKIP() << "cannot cut a file under a reader here: " << shrink.Why();
+    EXPECT_TRUE(LoadPixels(path, 3000, 2000).empty()) << "a read error fails the load";
+    EXPECT_TRUE(shrink.Cut());
+  }
+  const auto width = reinterpret_cast<NViewLibSizeFn>(reinterpret_cast<void*>(GetProcAddress(library_, "GetWidth")));
+  ASSERT_NE(width, nullptr);
+  EXPECT_EQ(width(), 0) << "no current picture after a failed load";
+  EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore) << "the failed load kept a bitmap";
+  EXPECT_EQ(LoadPixels(good, 6, 4).size(), 24u) << "the next load works";
 }
 
 }  // namespace

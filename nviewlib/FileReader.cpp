@@ -1,0 +1,35 @@
+// What both sides of FileReader share: the buffer and its reuse.
+#include "FileReader.h"
+
+#include <cstring>
+#include <new>
+
+namespace nv {
+
+bool FileReader::Reserve(std::size_t size, std::size_t keep) {
+  if (size <= capacity_) return true;
+  // Nothing to carry over: the old buffer goes first, so the two are never
+  // held at once.
+  if (keep == 0) Release();
+  // Not value-initialised: the reads fill what is used, and a fresh large
+  // block then costs no pass of zeroes.
+  std::unique_ptr<std::uint8_t[]> larger(new (std::nothrow) std::uint8_t[size]);
+  if (!larger) return false;
+  if (keep > 0) std::memcpy(larger.get(), buffer_.get(), keep);
+  buffer_ = std::move(larger);
+  capacity_ = size;
+  return true;
+}
+
+void FileReader::Recycle() {
+  size_ = 0;
+  if (capacity_ > kKeptBytes) Release();
+}
+
+void FileReader::Release() {
+  buffer_.reset();
+  capacity_ = 0;
+  size_ = 0;
+}
+
+}  // namespace nv

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+
+#include "codecs/Status.h"
+
+namespace nv {
+
+// No picture the library accepts needs a larger file (120 megapixels at 32
+// bits are 480 MB); anything bigger is refused before it is read.
+inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
+
+// A whole file's bytes, read into memory with the system's read calls. A
+// read error (a failing disk, a network drive that goes, a cloud placeholder
+// that cannot be fetched, a file cut by another program while it is read) is
+// then a result of a call, never a fault at whatever byte a decoder touches,
+// as it would be in a mapping of the file.
+//
+// The buffer is kept for the next file when it is small, so a batch of
+// ordinary pictures reuses the same pages; a large one is given back once
+// its picture is decoded, so it never sits beside the picture while it is
+// encoded.
+class FileReader {
+ public:
+  FileReader() = default;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // Reads the whole file. NotFound when there is no file of that name (or
+  // it is a folder), InUse when another program has it locked or opened
+  // without sharing, IoError when a read fails or the file ends before the
+  // size it had when it was opened, TooLarge past kMaxFileBytes,
+  // OutOfMemory when its bytes do not fit. Pipes and devices are read to
+  // their end. An empty file is Ok with no bytes. On failure there are no
+  // bytes.
+  Status Read(const std::filesystem::path& path);
+  // The bytes of the latest successful Read, valid until the next Read,
+  // Recycle or Release.
+  std::span<const std::uint8_t> Bytes() const { return {buffer_.get(), size_}; }
+  // The bytes are no longer needed: a small buffer is kept for the next
+  // Read, a large one released.
+  void Recycle();
+  // Gives the buffer back, whatever its size.
+  void Release();
+
+  // Buffers up to this size are kept between reads.
+  static constexpr std::size_t kKeptBytes = std::size_t{32} << 20;
+
+  std::size_t Capacity() const { return capacity_; }  // for the tests
+
+ private:
+  // One read from the open file into `into`: the bytes read (0 at its end),
+  // or a status other than Ok for a failure.
+  struct Chunk {
+    std::size_t bytes;
+    Status status;
+  };
+  template <typename ReadChunk>
+  Status ReadAll(std::uint64_t expected, bool sizeKnown, ReadChunk readChunk);
+  // Room for at least `size` bytes, keeping the first `keep`; false when the
+  // memory is not there.
+  bool Reserve(std::size_t size, std::size_t keep);
+
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+};
+
+}  // namespace nv

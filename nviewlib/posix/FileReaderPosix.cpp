@@ -1,0 +1,47 @@
+// The POSIX side of FileReader: the native build's reader.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "FileReader.h"
+#include "FileReaderCore.h"
+
+namespace nv {
+
+namespace {
+
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+Status FileReader::Read(const std::filesystem::path& path) {
+  size_ = 0;
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return Status::NotFound;
+    return Status::IoError;
+  }
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) return Status::IoError;
+  if (S_ISDIR(info.st_mode)) return Status::NotFound;
+  // A pipe or a device is read from this very descriptor to its end, for
+  // opening a pipe again would wait for another writer.
+  const bool sizeKnown = S_ISREG(info.st_mode);
+  if (sizeKnown) ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return ReadAll(static_cast<std::uint64_t>(info.st_size), sizeKnown, [&](std::uint8_t* into, std::size_t room) {
+    for (;;) {
+      const ssize_t got = ::read(file.fd, into, room);
+      if (got >= 0) return Chunk{static_cast<std::size_t>(got), Status::Ok};
+      if (errno != EINTR) return Chunk{0, Status::IoError};
+    }
+  });
+}
+
+}  // namespace nv

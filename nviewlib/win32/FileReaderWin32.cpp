@@ -1,0 +1,77 @@
+// The Windows side of FileReader: wide file functions and ReadFile, whose
+// failures come back as results.
+#include <windows.h>
+
+#include "FileReader.h"
+#include "FileReaderCore.h"
+
+namespace nv {
+
+namespace {
+
+struct Handle {
+  HANDLE handle;
+  ~Handle() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+};
+
+Status StatusOfOpenError(const std::filesystem::path& path, DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_DIRECTORY:
+    case ERROR_FILENAME_EXCED_RANGE:
+      return Status::NotFound;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return Status::InUse;
+    default: {
+      // A folder opened as a file is refused as access denied.
+      const DWORD attributes = GetFileAttributesW(path.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return Status::NotFound;
+      return Status::IoError;
+    }
+  }
+}
+
+}  // namespace
+
+Status FileReader::Read(const std::filesystem::path& path) {
+  size_ = 0;
+  // Share reading only, so nobody changes the file while it is read; a file
+  // that another program already has open for writing is read all the same
+  // (what it is when read is what it is).
+  Handle file{CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
+  if (file.handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
+    file.handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  }
+  if (file.handle == INVALID_HANDLE_VALUE) return StatusOfOpenError(path, GetLastError());
+  // The size first: Wine's GetFileType reads from the file.
+  LARGE_INTEGER size{};
+  const bool sized = GetFileSizeEx(file.handle, &size) != 0;
+  const bool sizeKnown = GetFileType(file.handle) == FILE_TYPE_DISK;
+  if (sizeKnown && !sized) return Status::IoError;
+  return ReadAll(static_cast<std::uint64_t>(size.QuadPart), sizeKnown, [&](std::uint8_t* into, std::size_t room) {
+    DWORD got = 0;
+    if (ReadFile(file.handle, into, static_cast<DWORD>(room), &got, nullptr)) return Chunk{got, Status::Ok};
+    switch (GetLastError()) {
+      case ERROR_BROKEN_PIPE:
+      case ERROR_HANDLE_EOF:
+        return Chunk{0, Status::Ok};  // a pipe whose writer is gone: its end
+      case ERROR_LOCK_VIOLATION:
+        return Chunk{0, Status::InUse};  // a region locked by another program
+      default:
+        return Chunk{0, Status::IoError};
+    }
+  });
+}
+
+}  // namespace nv
