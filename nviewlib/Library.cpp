@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "AtomicFile.h"
+#include "LoadStatus.h"
 #include "codecs/Decoder.h"
 #include "codecs/JpegWriter.h"
 
@@ -52,20 +53,22 @@ Status Library::Load(const std::filesystem::path& path) {
     FileReader& reader;
     ~Recycled() { reader.Recycle(); }
   } recycled{reader_};
+  Status decoded = Status::Ok;
   try {
     if (const Status read = reader_.Read(path); read != Status::Ok) return read;
     if (reader_.Bytes().empty()) return Status::EmptyFile;
     canvas = make_canvas_();
     if (!canvas) return Status::OutOfMemory;
-    if (const Status decoded = DecodePicture(reader_.Bytes(), *canvas, &markers); decoded != Status::Ok) return decoded;
+    decoded = DecodePicture(reader_.Bytes(), *canvas, &markers);
+    if (!KeepsPicture(decoded)) return decoded;
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory;
   }
-  // A decoder that reports success must have allocated its picture.
+  // A decoder that reports a picture must have allocated it.
   if (canvas->Width() <= 0 || canvas->Height() <= 0) return Status::BadHeader;
   picture_ = std::move(canvas);
   markers_ = std::move(markers);
-  return Status::Ok;
+  return decoded;
 }
 
 Status Library::SaveAsJpeg(int quality, const std::filesystem::path& path) {

@@ -34,9 +34,11 @@ class Library {
  public:
   explicit Library(CanvasFactory make_canvas);
 
-  // Reads and decodes the file and makes it the current picture. The old
-  // picture is released first, and a load that fails leaves no current
-  // picture, so that a failed load is never saved under the next name.
+  // Reads and decodes the file and makes it the current picture: Ok, or
+  // Incomplete when the file ends before the picture does (the picture is
+  // kept, its missing part filled). The old picture is released first, and a
+  // load that fails leaves no current picture, so that a failed load is
+  // never saved under the next name.
   Status Load(const std::filesystem::path& path);
   // Writes the current picture as a JPEG file, atomically: on any failure
   // the target is as it was and no temporary file remains.

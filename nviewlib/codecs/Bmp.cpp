@@ -51,11 +51,9 @@ Status DecodeBmp(std::span<const std::uint8_t> data, Canvas& canvas) {
   bmp::BmpHeader header;
   if (const Status status = bmp::ParseBmpHeader(data, header); status != Status::Ok) return status;
   // The canvas checks the same limits; checking here first keeps the size
-  // arithmetic below small and says TooLarge rather than Truncated for a
+  // arithmetic below small and says too large rather than Truncated for a
   // forged size.
-  if (header.width > kMaxDimension || header.height > kMaxDimension || header.width * header.height > kMaxPixels) {
-    return Status::TooLarge;
-  }
+  if (const Status size = CheckDimensions(header.width, header.height); size != Status::Ok) return size;
   const auto pixels = data.subspan(header.pixelOffset);
   if (const Status status = CheckDataCoversPicture(header, pixels.size()); status != Status::Ok) return status;
   // A complete uncompressed picture paints every pixel, so its canvas needs

@@ -70,9 +70,10 @@ Status StatusOfJpegError(const jpeg_decompress_struct& cinfo, bool sawEndOfData)
     case JERR_OUT_OF_MEMORY:
       return Status::OutOfMemory;
     case JERR_NO_BACKING_STORE:  // past kMaxCodecMemory
-    case JERR_IMAGE_TOO_BIG:
-    case JERR_WIDTH_OVERFLOW:
       return Status::TooLarge;
+    case JERR_IMAGE_TOO_BIG:  // a side past 65500
+    case JERR_WIDTH_OVERFLOW:
+      return Status::TooWide;
     case JERR_ARITH_NOTIMPL:
     case JERR_BAD_PRECISION:    // 12-bit samples
     case JERR_SOF_UNSUPPORTED:  // lossless, hierarchical

@@ -1,7 +1,9 @@
 #pragma once
 
-// The four functions NViewLib.dll exports, by these undecorated names, with
-// the __stdcall convention. Paths are null-terminated text in the process's
+// The functions NViewLib.dll exports, by these undecorated names, with the
+// __stdcall convention: the four every caller of the library knows, and
+// NViewLibLastLoadStatus, which newer callers look up to say why a load
+// failed. Paths are null-terminated text in the process's
 // ANSI code page.
 
 #include <cstdint>
@@ -12,7 +14,8 @@ extern "C" {
 // content) and makes it the current picture. Returns the handle of a top-down
 // 24-bit DIB section holding it, which the library owns until the next load
 // or its unloading; 0 when the load fails, which leaves no current picture.
-// ShowProgress is accepted and ignored.
+// A picture whose file ends early loads, its missing part filled white or
+// grey; NViewLibLastLoadStatus tells. ShowProgress is accepted and ignored.
 std::int32_t __stdcall NViewLibLoad(const char* path, std::int16_t ShowProgress);
 
 // The current picture's size in pixels; 0 when there is none.
@@ -23,6 +26,13 @@ std::int16_t __stdcall GetHeight();
 // replacing a file at that path. Nonzero only when the file was written
 // completely; on failure the path holds what it held before.
 std::int16_t __stdcall NViewLibSaveAsJPG(std::int16_t quality, const char* path);
+
+// How the latest NViewLibLoad ended: 0 complete, 1 incomplete (loaded, the
+// file ends before the picture does), 2 missing, 3 in use by another
+// program, 4 empty, 5 more than 120 megapixels, 6 more than 32767 pixels a
+// side, 7 a variant the library does not decode, 8 damaged or not a picture,
+// 9 unreadable (a read error), 10 no load made yet. Saves do not change it.
+std::int16_t __stdcall NViewLibLastLoadStatus();
 }
 
 // The same functions as pointer types, for callers that bind the library by
@@ -30,3 +40,4 @@ std::int16_t __stdcall NViewLibSaveAsJPG(std::int16_t quality, const char* path)
 using NViewLibLoadFn = std::int32_t(__stdcall*)(const char*, std::int16_t);
 using NViewLibSizeFn = std::int16_t(__stdcall*)();
 using NViewLibSaveAsJpgFn = std::int16_t(__stdcall*)(std::int16_t, const char*);
+using NViewLibLastLoadStatusFn = std::int16_t(__stdcall*)();

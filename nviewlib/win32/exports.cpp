@@ -1,5 +1,5 @@
-// The DLL's four exports over the portable Library, whose pictures live in
-// DIB sections.
+// The DLL's exports over the portable Library, whose pictures live in DIB
+// sections: the four every caller knows, and how the latest load ended.
 #include <windows.h>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Library.h"
+#include "LoadStatus.h"
 #include "win32/DibSectionCanvas.h"
 #include "win32/NViewLib.h"
 
@@ -15,6 +16,8 @@ namespace {
 
 // The one current picture. Callers are single-threaded, as the program is.
 nv::Library g_library([] { return std::make_unique<nv::DibSectionCanvas>(); });
+// How the latest NViewLibLoad ended.
+nv::LoadStatus g_lastLoad = nv::LoadStatus::NoLoad;
 
 // ANSI (the process's code page, UTF-8 in our program) to a wide path, so
 // that the wide file functions see every character. False for a null, empty
@@ -44,18 +47,24 @@ std::int32_t __stdcall NViewLibLoad(const char* path, [[maybe_unused]] std::int1
     std::filesystem::path file;
     if (!AnsiToPath(path, file)) {
       g_library.Clear();
+      g_lastLoad = nv::LoadStatus::Missing;  // no file has such a name
       return 0;
     }
-    if (g_library.Load(file) != nv::Status::Ok) return 0;
+    const nv::Status loaded = g_library.Load(file);
+    g_lastLoad = nv::LoadStatusOf(loaded);
+    if (!nv::KeepsPicture(loaded)) return 0;
     // The decoder wrote the bits directly; let GDI see them before anyone draws.
     GdiFlush();
     // GDI handles fit in 32 bits on every Windows, 64-bit ones included.
     return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(CurrentBitmap()));
   } catch (...) {
     g_library.Clear();
+    g_lastLoad = nv::LoadStatus::Unreadable;
     return 0;
   }
 }
+
+std::int16_t __stdcall NViewLibLastLoadStatus() { return static_cast<std::int16_t>(g_lastLoad); }
 
 std::int16_t __stdcall GetWidth() { return static_cast<std::int16_t>(g_library.Width()); }
 

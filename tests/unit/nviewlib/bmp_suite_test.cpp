@@ -144,7 +144,7 @@ const std::map<std::string, Expectation> kExpectations = {
     {"b/badrleter.bmp", {Outcome::Decodes, Status::Ok, "runs cut at the edge"}},
     {"b/badwidth.bmp", {Outcome::Refused, Status::BadHeader, ""}},
     {"b/pal8badindex.bmp", {Outcome::Decodes, Status::Ok, "indices past the palette show black"}},
-    {"b/reallybig.bmp", {Outcome::Refused, Status::TooLarge, ""}},
+    {"b/reallybig.bmp", {Outcome::Refused, Status::TooWide, ""}},
     {"b/rgb16-880.bmp", {Outcome::Decodes, Status::Ok, "a zero blue mask gives no blue"}},
     {"b/rletopdown.bmp", {Outcome::Refused, Status::BadHeader, ""}},
     {"b/shortfile.bmp", {Outcome::Refused, Status::Truncated, "most of the pixels are missing"}},

@@ -607,13 +607,13 @@ const RefusalCase kRefusals[] = {
     {"BitfieldsOn8Bits", With([](BmpFile& f) { f.compression = kBiBitfields; }), Status::BadHeader},
     {"HeaderSize66", With([](BmpFile& f) { f.headerSize = 66; }), Status::BadHeader},
     {"HeaderSize200", With([](BmpFile& f) { f.headerSize = 200; }), Status::BadHeader},
-    {"TooWide", With([](BmpFile& f) { f.width = 40000; }), Status::TooLarge},
+    {"TooWide", With([](BmpFile& f) { f.width = 40000; }), Status::TooWide},
     {"TooManyPixels", With([](BmpFile& f) {
        f.width = 20000;
        f.height = 20000;
      }),
      Status::TooLarge},
-    {"HugeTopDown", With([](BmpFile& f) { f.height = INT32_MIN; }), Status::TooLarge},
+    {"HugeTopDown", With([](BmpFile& f) { f.height = INT32_MIN; }), Status::TooWide},
     {"MasksCutOff", With([](BmpFile& f) {
        f.bits = 16;
        f.compression = kBiBitfields;

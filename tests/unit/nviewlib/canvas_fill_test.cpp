@@ -67,7 +67,7 @@ TEST(MemoryCanvasFill, UnfilledChecksTheSameLimits) {
     Status status;
   } cases[] = {{0, 5, Status::BadHeader},
                {5, -1, Status::BadHeader},
-               {40000, 1, Status::TooLarge},
+               {40000, 1, Status::TooWide},
                {20000, 20000, Status::TooLarge}};
   for (const auto& c : cases) {
     nv::MemoryCanvas canvas;

@@ -22,15 +22,15 @@ TEST(CheckDimensions, RefusesWhatTheSizeQueriesCannotReportOrMemoryShouldNotHold
       {5, -1, nv::Status::BadHeader},
       {32767, 1, nv::Status::Ok},
       {1, 32767, nv::Status::Ok},
-      {32768, 1, nv::Status::TooLarge},
-      {1, 32768, nv::Status::TooLarge},
+      {32768, 1, nv::Status::TooWide},
+      {1, 32768, nv::Status::TooWide},
       {10954, 10954, nv::Status::Ok},        // 119,990,116 pixels
       {10955, 10955, nv::Status::TooLarge},  // 120,012,025 pixels
       {32767, 3662, nv::Status::Ok},
       {32767, 3663, nv::Status::TooLarge},
       {12000, 10000, nv::Status::Ok},  // exactly 120 megapixels
       {12001, 10000, nv::Status::TooLarge},
-      {std::int64_t{1} << 40, std::int64_t{1} << 40, nv::Status::TooLarge},
+      {std::int64_t{1} << 40, std::int64_t{1} << 40, nv::Status::TooWide},
   };
   for (const auto& c : cases)
     EXPECT_EQ(nv::CheckDimensions(c.width, c.height), c.status) << c.width << " x " << c.height;
@@ -49,7 +49,7 @@ TEST(MemoryCanvas, AllocatesWhitePaddedRows) {
 
 TEST(MemoryCanvas, RefusesPastTheLimitsWithoutAllocating) {
   nv::MemoryCanvas canvas;
-  EXPECT_EQ(canvas.Allocate(32768, 1), nv::Status::TooLarge);
+  EXPECT_EQ(canvas.Allocate(32768, 1), nv::Status::TooWide);
   EXPECT_EQ(canvas.Allocate(20000, 20000), nv::Status::TooLarge);
   EXPECT_EQ(canvas.Allocate(0, 10), nv::Status::BadHeader);
   EXPECT_EQ(canvas.Width(), 0);

@@ -378,7 +378,7 @@ TEST(GifDecode, SizesPastTheLimitsAreRefusedBeforeDecoding) {
 
   // A screen past the dimension limit.
   std::vector<std::uint8_t> big = Build({40000, 2, kFour, {FullFrame(2, 2)}});
-  EXPECT_EQ(Decode(DecodeGif, big).status, Status::TooLarge);
+  EXPECT_EQ(Decode(DecodeGif, big).status, Status::TooWide);
 }
 
 TEST(GifDecode, SniffWantsEitherVersionSignature) {

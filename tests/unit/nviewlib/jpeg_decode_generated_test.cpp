@@ -255,11 +255,13 @@ TEST_F(CjpegFiles, SizesPastTheLimitsAreRefusedBeforeDecoding) {
   ASSERT_TRUE(base.has_value());
   struct Case {
     int width, height;
+    Status status;
   };
-  for (const Case c : {Case{40000, 8}, Case{8, 33000}, Case{12000, 12000}, Case{65535, 65535}}) {
+  for (const Case c : {Case{40000, 8, Status::TooWide}, Case{8, 33000, Status::TooWide},
+                       Case{12000, 12000, Status::TooLarge}, Case{65535, 65535, Status::TooWide}}) {
     std::vector<std::uint8_t> jpeg = *base;
     SetFrameSize(jpeg, c.width, c.height);
-    EXPECT_EQ(DecodeJpegBytes(jpeg).status, Status::TooLarge) << c.width << "x" << c.height;
+    EXPECT_EQ(DecodeJpegBytes(jpeg).status, c.status) << c.width << "x" << c.height;
   }
 }
 

@@ -341,7 +341,7 @@ TEST(PcxDecode, ImpossibleOrUnsupportedHeadersAreRefused) {
       // 6-bit indexes: more colours than the header holds, and no palette for them.
       {"2 bits x 3 planes", with([](Pcx& p) { p.bits = 2, p.planes = 3; }), nv::Status::Unsupported},
       {"not a PCX", with([](Pcx& p) { p.version = 9; }), nv::Status::NotRecognised},
-      {"wider than 32767", with([](Pcx& p) { p.Size(40000, 1), p.bytesPerLine = 40000; }), nv::Status::TooLarge},
+      {"wider than 32767", with([](Pcx& p) { p.Size(40000, 1), p.bytesPerLine = 40000; }), nv::Status::TooWide},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -36,7 +36,7 @@ struct DecoderCase {
 
 bool BmpStatus(Status s) {
   return s == Status::Ok || s == Status::NotRecognised || s == Status::BadHeader || s == Status::Unsupported ||
-         s == Status::Truncated || s == Status::TooLarge;
+         s == Status::Truncated || s == Status::TooLarge || s == Status::TooWide;
 }
 
 const DecoderCase kDecoders[] = {

@@ -332,7 +332,7 @@ TEST(TgaDecode, HeaderIsCheckedStrictly) {
       {"interleaved rows", Header(0, 2, 0, 4, 4, 24, 0x40), nv::Status::Unsupported},
       {"zero width", Header(0, 2, 0, 0, 4, 24, 0), nv::Status::BadHeader},
       {"zero height", Header(0, 2, 0, 4, 0, 24, 0), nv::Status::BadHeader},
-      {"wider than 32767", Header(0, 2, 0, 40000, 1, 24, 0), nv::Status::TooLarge},
+      {"wider than 32767", Header(0, 2, 0, 40000, 1, 24, 0), nv::Status::TooWide},
       {"more than 120 megapixels", Header(0, 10, 0, 12000, 12000, 24, 0), nv::Status::TooLarge},
   };
   for (const Refusal& c : cases) {

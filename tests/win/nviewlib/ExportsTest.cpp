@@ -1,4 +1,4 @@
-// NViewLib.dll through its four exports, bound by name with LoadLibrary and
+// NViewLib.dll through its exports, bound by name with LoadLibrary and
 // GetProcAddress as the program binds it, under Wine's real GDI and files.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ShrinkOnRead.h"
 #include "picture_fixtures.h"
 #include "win32/NViewLib.h"
 
@@ -132,7 +133,8 @@ class NViewLibExports : public ::testing::Test {
     width_ = Bind<NViewLibSizeFn>("GetWidth");
     height_ = Bind<NViewLibSizeFn>("GetHeight");
     save_ = Bind<NViewLibSaveAsJpgFn>("NViewLibSaveAsJPG");
-    ASSERT_TRUE(load_ && width_ && height_ && save_) << "an export is missing under its plain name";
+    lastLoad_ = Bind<NViewLibLastLoadStatusFn>("NViewLibLastLoadStatus");
+    ASSERT_TRUE(load_ && width_ && height_ && save_ && lastLoad_) << "an export is missing under its plain name";
 
     wchar_t temp[MAX_PATH];
     ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
@@ -173,6 +175,7 @@ class NViewLibExports : public ::testing::Test {
   NViewLibSizeFn width_ = nullptr;
   NViewLibSizeFn height_ = nullptr;
   NViewLibSaveAsJpgFn save_ = nullptr;
+  NViewLibLastLoadStatusFn lastLoad_ = nullptr;
   std::wstring folder_;
 };
 
@@ -287,6 +290,80 @@ TEST_F(NViewLibExports, MissingFileAndNullPathFailCleanly) {
   EXPECT_EQ(save_(85, nullptr), 0);
   EXPECT_EQ(Save(85, In(L"nothing.jpg")), 0);
   EXPECT_FALSE(Exists(In(L"nothing.jpg")));
+}
+
+// The pattern bitmap with one header field changed.
+std::vector<std::uint8_t> PatternBmpWith(int width, int height, std::size_t at, std::uint32_t value, int bytes) {
+  std::vector<std::uint8_t> file = PatternBmp(width, height);
+  for (int i = 0; i < bytes; ++i) file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+  return file;
+}
+
+TEST_F(NViewLibExports, LastLoadStatusSaysHowEachLoadEnded) {
+  EXPECT_EQ(lastLoad_(), 10) << "no load yet";
+  ASSERT_TRUE(CreateDirectoryW(In(L"a folder").c_str(), nullptr));
+  const std::string text = "this is no picture of any kind, just text in a file";
+  const struct {
+    const wchar_t* name;
+    std::vector<std::uint8_t> bytes;  // none: not written
+    bool write;
+    std::int16_t status;
+  } cases[] = {
+      {L"good.bmp", PatternBmp(8, 8), true, 0},
+      {L"missing.bmp", {}, false, 2},
+      {L"no folder\\a.bmp", {}, false, 2},
+      {L"a folder", {}, false, 2},
+      {L"empty.bmp", {}, true, 4},
+      {L"many pixels.bmp", PatternBmpWith(8, 8, 18, 12001, 4), true, 5},  // 12001 x 10000 below
+      {L"too wide.bmp", PatternBmpWith(8, 8, 18, 40000, 4), true, 6},
+      {L"sixty-four bits.bmp", PatternBmpWith(8, 8, 28, 64, 2), true, 7},
+      {L"text.bmp", std::vector<std::uint8_t>(text.begin(), text.end()), true, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::wstring(c.name)));
+    std::vector<std::uint8_t> bytes = c.bytes;
+    if (c.status == 5) {
+      for (int i = 0; i < 4; ++i) bytes[22 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(10000 >> (8 * i));
+    }
+    if (c.write) {
+      ASSERT_TRUE(WriteAll(In(c.name), bytes.data(), bytes.size()));
+    }
+    const std::int32_t handle = Load(In(c.name));
+    EXPECT_EQ(lastLoad_(), c.status);
+    EXPECT_EQ(handle != 0, c.status == 0) << "a picture only when it loaded";
+    EXPECT_EQ(width_() != 0, c.status == 0);
+  }
+
+  // A file another program opened without sharing.
+  const std::wstring held = WritePattern(L"held.bmp", 8, 8);
+  const HANDLE holder = CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Load(held), 0);
+  EXPECT_EQ(lastLoad_(), 3);
+  CloseHandle(holder);
+
+  // No path at all is no file name.
+  EXPECT_EQ(load_(nullptr, 0), 0);
+  EXPECT_EQ(lastLoad_(), 2);
+  EXPECT_EQ(load_("", 0), 0);
+  EXPECT_EQ(lastLoad_(), 2);
+}
+
+TEST_F(NViewLibExports, LastLoadStatusSaysAReadErrorAndSavesDoNotChangeIt) {
+  ASSERT_NE(Load(WritePattern(L"good.bmp", 8, 8)), 0);
+  ASSERT_NE(Save(85, In(L"good.jpg")), 0);
+  EXPECT_EQ(lastLoad_(), 0) << "a save is no load";
+
+  const std::wstring cut = WritePattern(L"cut while read.bmp", 1000, 1000);
+  {
+    wintest::ShrinkOnRead shrink(cut, 1000);
+    if (!shrink.Ready()) GTEST_SKIP() << "cannot cut a file under a reader here: " << shrink.Why();
+    EXPECT_EQ(Load(cut), 0);
+    EXPECT_TRUE(shrink.Cut());
+  }
+  EXPECT_EQ(lastLoad_(), 9);
+  EXPECT_EQ(Save(85, In(L"cut.jpg")), 0);
+  EXPECT_EQ(lastLoad_(), 9);
 }
 
 TEST_F(NViewLibExports, SaveIntoAMissingFolderFailsAndWritesNothing) {

@@ -37,7 +37,7 @@ TEST(ExactRowCanvas, UnfilledRowsStartPoisonedAndFilledOnesWhite) {
 
 TEST(ExactRowCanvas, RefusesByTheLimitsTheCapAndTheScriptedStatus) {
   EXPECT_EQ(ExactRowCanvas().Allocate(0, 1), Status::BadHeader);
-  EXPECT_EQ(ExactRowCanvas().Allocate(32768, 1), Status::TooLarge);
+  EXPECT_EQ(ExactRowCanvas().Allocate(32768, 1), Status::TooWide);
   EXPECT_EQ(ExactRowCanvas({.maxPixels = 100}).Allocate(10, 11), Status::TooLarge);
   ExactRowCanvas refusing(Status::OutOfMemory);
   EXPECT_EQ(refusing.Allocate(1, 1), Status::OutOfMemory);
