@@ -6,8 +6,9 @@
 // Each FILE is written as OUTPUT_DIR/<its name>.jpg. The exit status is 0
 // only if every file converted.
 
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,14 +16,27 @@
 #include "Library.h"
 #include "MemoryCanvas.h"
 
+namespace {
+
+// A quality of 1 to 100, the whole text a number; anything else is refused
+// rather than read as 0.
+bool ParseQuality(const char* text, int& quality) {
+  const char* end = text + std::strlen(text);
+  const auto [stop, error] = std::from_chars(text, end, quality);
+  return error == std::errc() && stop == end && quality >= 1 && quality <= 100;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   int quality = 85;
   int first = 1;
+  bool usable = true;
   if (argc > 2 && std::string(argv[1]) == "-q") {
-    quality = std::atoi(argv[2]);
+    usable = ParseQuality(argv[2], quality);
     first = 3;
   }
-  if (argc - first < 2) {
+  if (!usable || argc - first < 2) {
     std::fprintf(stderr, "usage: convert_bench [-q QUALITY] OUTPUT_DIR FILE...\n");
     return 2;
   }
