@@ -111,7 +111,7 @@ TEST(AtomicFile, ReadOnlyFolderRefusesAndKeepsTheOldFile) {
 TEST(AtomicFile, FullDiskFailsAndKeepsTheOldFileWithoutATemporaryOne) {
   ScratchFolder folder;
   const std::string old = Pattern(10'000);
-  if (!folder.MakeTiny("tiny", 64 * 1024, [&old](const fs::path& f) { WriteText(f / "out.jpg", old); }))
+  if (!folder.MakeTiny("tiny", std::size_t{64} * 1024, [&old](const fs::path& f) { WriteText(f / "out.jpg", old); }))
     GTEST_SKIP() << "SKIPPED: a small tmpfs needs mount privileges";
   nv::AtomicFile file;
   ASSERT_TRUE(file.Open(folder / "tiny" / "out.jpg"));

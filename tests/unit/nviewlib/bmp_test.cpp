@@ -433,7 +433,7 @@ TEST(BmpRunLength, DataThatCouldCoverThePictureAreAccepted) {
   std::vector<std::uint8_t> codes;
   for (int y = 0; y < kHeight; ++y) codes.insert(codes.end(), {255, 1, 0, 0});
   const auto pixels = DecodeOk(RleFile(kBiRle8, kWidth, kHeight, codes), kWidth, kHeight);
-  EXPECT_EQ(pixels, std::vector<std::uint32_t>(kWidth * kHeight, A));
+  EXPECT_EQ(pixels, std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight, A));
 }
 
 // --- Header quirks that real files carry ------------------------------------

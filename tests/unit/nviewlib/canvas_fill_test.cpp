@@ -139,7 +139,7 @@ BmpFile Rle8(std::vector<std::uint8_t> codes) {
 }
 
 struct FullBmp {
-  const char* name;
+  const char* name = nullptr;
   BmpFile file;
 };
 

@@ -91,7 +91,8 @@ std::vector<std::uint8_t> InFileOrder(const Frame& f) {
   const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
   for (int pass = 0; pass < 4; ++pass) {
     for (int y = starts[pass]; y < f.height; y += steps[pass]) {
-      out.insert(out.end(), f.pixels.begin() + y * f.width, f.pixels.begin() + (y + 1) * f.width);
+      const auto row = f.pixels.begin() + static_cast<std::ptrdiff_t>(y) * f.width;
+      out.insert(out.end(), row, row + f.width);
     }
   }
   return out;

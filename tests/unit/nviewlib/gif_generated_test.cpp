@@ -21,7 +21,7 @@ constexpr int kWidth = 41, kHeight = 27;  // odd sizes: every interlace pass is 
 std::optional<std::uint8_t> FirstFrameFlags(const std::vector<std::uint8_t>& d) {
   std::size_t p = 13;
   if (d.size() < p) return std::nullopt;
-  if (d[10] & 0x80) p += 3u * (2u << (d[10] & 7));
+  if ((d[10] & 0x80) != 0) p += std::size_t{3} << ((d[10] & 7) + 1);
   while (p < d.size()) {
     if (d[p] == 0x21) {
       p += 2;
@@ -122,7 +122,7 @@ TEST_F(PillowGifs, LocalColourTableIsUsed) {
   ASSERT_TRUE(bytes.has_value());
   const std::uint8_t screenFlags = (*bytes)[10];
   ASSERT_TRUE(screenFlags & 0x80);
-  const std::size_t tableSize = 3u * (2u << (screenFlags & 7));
+  const std::size_t tableSize = std::size_t{3} << ((screenFlags & 7) + 1);
   const std::vector<std::uint8_t> table(bytes->begin() + 13,
                                         bytes->begin() + 13 + static_cast<std::ptrdiff_t>(tableSize));
   std::fill(bytes->begin() + 13, bytes->begin() + 13 + static_cast<std::ptrdiff_t>(tableSize), 0);

@@ -28,7 +28,7 @@ TEST(GifRobustness, EveryGifOfEverySuiteEndsCleanly) {
     SCOPED_TRACE(f.string());
     const Decoded d = Decode(DecodeGif, ReadBytes(f));
     ExpectSaneResult(d);
-    ok += d.status == Status::Ok;
+    if (d.status == Status::Ok) ++ok;
   }
   std::printf("%zu GIFs: %d decoded, %zu refused\n", files.size(), ok, files.size() - static_cast<std::size_t>(ok));
 }

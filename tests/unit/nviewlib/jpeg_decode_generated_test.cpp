@@ -90,7 +90,9 @@ std::size_t FirstOf(const std::vector<std::uint8_t>& d, std::uint8_t marker) {
 
 int CountRestartMarkers(const std::vector<std::uint8_t>& d) {
   int n = 0;
-  for (std::size_t i = 0; i + 1 < d.size(); ++i) n += d[i] == 0xFF && d[i + 1] >= 0xD0 && d[i + 1] <= 0xD7;
+  for (std::size_t i = 0; i + 1 < d.size(); ++i) {
+    if (d[i] == 0xFF && d[i + 1] >= 0xD0 && d[i + 1] <= 0xD7) ++n;
+  }
   return n;
 }
 

@@ -60,9 +60,9 @@ inline Inspected Inspect(const Bytes& jpeg) {
     result.h_samp[c] = cinfo.comp_info[c].h_samp_factor;
     result.v_samp[c] = cinfo.comp_info[c].v_samp_factor;
   }
-  result.progressive = cinfo.progressive_mode;
-  result.arithmetic = cinfo.arith_code;
-  result.jfif = cinfo.saw_JFIF_marker;
+  result.progressive = cinfo.progressive_mode != FALSE;
+  result.arithmetic = cinfo.arith_code != FALSE;
+  result.jfif = cinfo.saw_JFIF_marker != FALSE;
   if (cinfo.quant_tbl_ptrs[0]) std::copy_n(cinfo.quant_tbl_ptrs[0]->quantval, 64, result.luma_quant);
   if (cinfo.dc_huff_tbl_ptrs[0]) std::copy_n(cinfo.dc_huff_tbl_ptrs[0]->bits, 17, result.dc_luma_bits);
   for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)

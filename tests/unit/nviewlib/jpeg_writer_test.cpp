@@ -43,7 +43,7 @@ nv::MemoryCanvas Filled(int width, int height, std::uint8_t b, std::uint8_t g, s
   nv::MemoryCanvas canvas;
   EXPECT_EQ(canvas.Allocate(width, height), nv::Status::Ok);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) nv::PutPixel(canvas.Row(y) + x * 3, b, g, r);
+    for (int x = 0; x < width; ++x) nv::PutPixel(canvas.Row(y) + static_cast<std::ptrdiff_t>(x) * 3, b, g, r);
   return canvas;
 }
 
@@ -211,8 +211,8 @@ TEST(JpegMarkers, NoMarkersWithoutThem) {
 TEST(JpegMarkers, LargestSegmentFitsAndOversizedOneIsLeftOut) {
   nv::MemoryCanvas canvas = Gradient(8, 8);
   nv::JpegMarkers markers;
-  markers.exif.push_back(Bytes(65533, 0x5A));
-  markers.icc.push_back(Bytes(65534, 0x33));
+  markers.exif.emplace_back(65533, 0x5A);
+  markers.icc.emplace_back(65534, 0x33);
   const Inspected jpeg = Inspect(Encode(canvas, 85, &markers));
   ASSERT_TRUE(jpeg.ok);
   ASSERT_EQ(jpeg.markers.size(), 1u);

@@ -73,7 +73,7 @@ void ExpectPixels(const Bytes& file, const BgrRows& rows) { ExpectDecodedPixels(
 // Header palette entry i = RGB (i*16, i*16+1, i*16+2): every entry distinct and nonzero from 1 on.
 std::array<std::uint8_t, 48> CountingPalette() {
   std::array<std::uint8_t, 48> p{};
-  for (int i = 0; i < 16; ++i) {
+  for (std::size_t i = 0; i < 16; ++i) {
     p[i * 3] = static_cast<std::uint8_t>(i * 16);
     p[i * 3 + 1] = static_cast<std::uint8_t>(i * 16 + 1);
     p[i * 3 + 2] = static_cast<std::uint8_t>(i * 16 + 2);
@@ -316,9 +316,9 @@ TEST(PcxDecode, TinyFileDeclaringAHugePictureIsRefusedWithoutAllocating) {
 
 TEST(PcxDecode, ImpossibleOrUnsupportedHeadersAreRefused) {
   struct Case {
-    const char* name;
+    const char* name = nullptr;
     Pcx pcx;
-    nv::Status status;
+    nv::Status status = nv::Status::Ok;
   };
   auto with = [](auto change) {
     Pcx p;

@@ -46,7 +46,7 @@ inline Bytes Bmp(int width, int height) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const Bgr c = Expected(x, y);
-      std::uint8_t* p = &file[54 + static_cast<std::size_t>(height - 1 - y) * stride + x * 3];
+      std::uint8_t* p = &file[54 + static_cast<std::size_t>(height - 1 - y) * stride + static_cast<std::size_t>(x) * 3];
       p[0] = c.b;
       p[1] = c.g;
       p[2] = c.r;

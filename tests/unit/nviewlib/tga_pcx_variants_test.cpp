@@ -84,8 +84,9 @@ fs::path VariantScript() { return fs::path(__FILE__).parent_path() / "tga_pcx_va
 
 std::string Expand(std::string command) {
   const std::string py = std::string(kPython) + " " + Quote(VariantScript());
-  for (std::size_t at; (at = command.find("{py}")) != std::string::npos;) command.replace(at, 4, py);
-  for (std::size_t at; (at = command.find("{bin}")) != std::string::npos;) command.replace(at, 5, "/usr/bin/");
+  std::size_t at = 0;
+  while ((at = command.find("{py}")) != std::string::npos) command.replace(at, 4, py);
+  while ((at = command.find("{bin}")) != std::string::npos) command.replace(at, 5, "/usr/bin/");
   return command;
 }
 
@@ -139,7 +140,7 @@ class Variants : public testing::Test {
     const Decoded ours = Decode(decode, bytes);
     ASSERT_EQ(ours.status, nv::Status::Ok) << nv::StatusText(ours.status);
 
-    const fs::path truthFile = *v.truth ? temp_.Path() / v.truth : fs::path(file.string() + ".truth.pam");
+    const fs::path truthFile = *v.truth != '\0' ? temp_.Path() / v.truth : fs::path(file.string() + ".truth.pam");
     std::optional<Picture> truth = ReadNetpbm(truthFile);
     if (!truth && fs::path(truthFile).extension() == ".pbm") {
       // netpbm's bitmap format has no 8-bit samples; let netpbm widen it.

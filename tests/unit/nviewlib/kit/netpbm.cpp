@@ -21,7 +21,7 @@ class HeaderReader {
       const char c = static_cast<char>(bytes_[pos_]);
       if (c == '#') {
         while (pos_ < bytes_.size() && bytes_[pos_] != '\n') ++pos_;
-      } else if (std::isspace(static_cast<unsigned char>(c))) {
+      } else if (std::isspace(static_cast<unsigned char>(c)) != 0) {
         if (!word.empty()) break;
         ++pos_;
       } else {

@@ -1,6 +1,6 @@
 #include "kit/test_files.h"
 
-#include <stdlib.h>  // mkdtemp
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp is POSIX, declared only here
 
 #include <algorithm>
 #include <fstream>
