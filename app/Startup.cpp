@@ -4,14 +4,13 @@
 
 #include "app/CommandLine.h"
 #include "app/Form1.h"
-#include "runtime/TextNumbers.h"
-#include "settings/SettingsRecord.h"
+#include "conversion/Quality.h"
+#include "settings/Settings.h"
 
 namespace app {
 
 namespace {
 
-constexpr auto kUser = settings::Registry::HKEY_CURRENT_USER_;
 // Longer than any quality a user types: such a text is shown as what the
 // clamp makes of it, so that the text box never holds millions of
 // characters (its cost grows with the square of the length).
@@ -19,17 +18,18 @@ constexpr std::size_t kLongestQualityText = 100;
 
 std::wstring ShownQuality(const std::wstring& stored) {
   if (stored.size() <= kLongestQualityText) return stored;
-  return std::to_wstring(rt::QualityFromText(stored));
+  return std::to_wstring(conversion::QualityFromText(stored));
 }
 
 }  // namespace
 
 void Form1::Form_Load() {
-  using namespace settings;
-  if (IsTicked(registry_.GetRegString(kUser, kSettingsKey, kDefaultQuality, L"0"))) Check1.SetValue(1);
-  txtQ.SetText(ShownQuality(registry_.GetRegString(kUser, kSettingsKey, kLastQualityUsed, L"85")));
+  using settings::IsTicked;
+  const settings::Settings stored = settings::Settings::Load(registry_);
+  if (IsTicked(stored.DefaultQuality)) Check1.SetValue(1);
+  txtQ.SetText(ShownQuality(stored.LastQualityUsed));
 
-  const std::wstring batchType = registry_.GetRegString(kUser, kSettingsKey, kLastBatchType, L"other");
+  const std::wstring& batchType = stored.LastBatchType;
   const std::pair<const wchar_t*, rt::OptionButton*> byPattern[] = {
       {L"*.bmp", &oBmp}, {L"*.pcx", &oPcx}, {L"*.jpg", &Ojpg}, {L"*.tga", &oTga},
       {L"*.rle", &oRle}, {L"*.gif", &oGif}, {L"*.dib", &oDib}};
@@ -42,8 +42,8 @@ void Form1::Form_Load() {
   }
   selected->SetValue(true);
 
-  if (IsTicked(registry_.GetRegString(kUser, kSettingsKey, kDefaultBatchType, L""))) bDefault.SetValue(1);
-  if (IsTicked(registry_.GetRegString(kUser, kSettingsKey, kPromptBatchOverwrite, L""))) bPrompt.SetValue(1);
+  if (IsTicked(stored.DefaultBatchType)) bDefault.SetValue(1);
+  if (IsTicked(stored.PromptBatchOverwrite)) bPrompt.SetValue(1);
 
   const StartRequest request = ParseCommandLine(services_.environment.CommandLine());
   switch (request.mode) {
@@ -86,12 +86,10 @@ void Form1::Form_Load() {
 }
 
 void Form1::Form_Unload(int& /*Cancel*/) {
-  using namespace settings;
-  registry_.SaveRegString(kUser, kSettingsKey, kDefaultQuality, FlagText(Check1.Value()));
-  registry_.SaveRegString(kUser, kSettingsKey, kLastQualityUsed, txtQ.Text());
-  registry_.SaveRegString(kUser, kSettingsKey, kLastBatchType, File1.Pattern());
-  registry_.SaveRegString(kUser, kSettingsKey, kDefaultBatchType, FlagText(bDefault.Value()));
-  registry_.SaveRegString(kUser, kSettingsKey, kPromptBatchOverwrite, FlagText(bPrompt.Value()));
+  using settings::FlagText;
+  settings::Settings{FlagText(Check1.Value()), txtQ.Text(), File1.Pattern(), FlagText(bDefault.Value()),
+                     FlagText(bPrompt.Value())}
+      .Save(registry_);
 }
 
 }  // namespace app

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "runtime/TextNumbers.h"
+#include "conversion/Quality.h"
 
 namespace conversion {
 
@@ -10,7 +10,7 @@ namespace {
 
 std::int16_t SaveResult(const std::wstring& filename, const std::wstring& qualityText, const JpegWriterPorts& ports) {
   // The quality is read anew for each save: the text as it stands now.
-  const auto quality = static_cast<std::int16_t>(rt::QualityFromText(qualityText));
+  const auto quality = static_cast<std::int16_t>(QualityFromText(qualityText));
   return ports.library.NViewLibSaveAsJPG(quality, filename).value_or(0);
 }
 

@@ -1,6 +1,5 @@
 #include "runtime/TextNumbers.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -43,11 +42,6 @@ double RoundHalfEven(double value) {
   if (fraction > 0.5) return floor + 1;
   if (fraction < 0.5) return floor;
   return std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1;
-}
-
-int QualityFromText(const std::wstring& text) {
-  const double value = std::clamp(LeadingNumber(text), 1.0, 100.0);
-  return static_cast<int>(RoundHalfEven(value));
 }
 
 }  // namespace rt

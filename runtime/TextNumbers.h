@@ -15,8 +15,4 @@ double LeadingNumber(const std::wstring& text);
 // Nearest integer, a value exactly halfway going to the even one.
 double RoundHalfEven(double value);
 
-// The quality the program uses for a text: its leading number brought to 1..100
-// and rounded halves to even, the same integer the scroll bar shows.
-int QualityFromText(const std::wstring& text);
-
 }  // namespace rt

@@ -1,0 +1,129 @@
+// The save command and the batch: the controls are read, the conversion's
+// procedures called, and the outcome shown; outside a batch the program ends.
+#include "app/FileTypes.h"
+#include "app/Form1.h"
+#include "conversion/BatchLoop.h"
+#include "conversion/LoadStatus.h"
+#include "conversion/OutputName.h"
+#include "conversion/SaveProcedure.h"
+#include "settings/Settings.h"
+
+namespace app {
+
+namespace {
+
+using conversion::Quoted;
+
+// The progress bar, repainted at once while the batch still runs.
+class ProgressBar final : public conversion::ProgressSink {
+ public:
+  ProgressBar(rt::Label& bar, rt::WindowHost& host) : bar_(bar), host_(host) {}
+  void Advance(float widthTwips) override {
+    bar_.SetWidth(widthTwips);
+    host_.RepaintNow();
+  }
+
+ private:
+  rt::Label& bar_;
+  rt::WindowHost& host_;
+};
+
+}  // namespace
+
+void Form1::LoadCurrentPicture() {
+  lastLoad_ = conversion::NViewLibShowPicutre(Picture1, txtFile.Text(), 0,
+                                              {services_.library, services_.gdi, services_.environment});
+  lastStatus_ = services_.library.NViewLibLastLoadStatus();
+}
+
+void Form1::ReportFailure(const std::wstring& text) {
+  anyNotConverted_ = true;
+  if (BatchRunning) {
+    batchReport_.failures.push_back(text);
+    return;
+  }
+  services_.messages.Show(text, form.Caption(), rt::MessageBoxService::kIconError);
+}
+
+void Form1::ReportIncomplete(const std::wstring& source, const std::wstring& output) {
+  if (BatchRunning) {
+    batchReport_.incomplete.push_back(Quoted(source));
+    return;
+  }
+  services_.messages.Show(conversion::IncompleteText(source, output), form.Caption(),
+                          rt::MessageBoxService::kIconWarning);
+}
+
+void Form1::ShowBatchReport() {
+  if (batchReport_.Empty()) return;
+  const std::wstring text = batchReport_.Text();
+  const int icon = batchReport_.Warns() ? rt::MessageBoxService::kIconWarning : rt::MessageBoxService::kIconInformation;
+  batchReport_ = {};
+  services_.messages.Show(text, form.Caption(), icon);
+}
+
+void Form1::EndSave() {
+  if (BatchRunning) return;
+  Unload();
+  services_.host.EndProgram(ExitCode());
+}
+
+void Form1::SaveAsJpg_Click() {
+  const conversion::LoadedPicture picture{txtFile.Text(), lastLoad_, lastStatus_};
+  // Outside a batch the set is empty: the batch clears it when it ends.
+  const conversion::SavePlan plan =
+      conversion::PlanSave(picture, bPrompt.Value() == 1, writtenInBatch_, {services_.files, services_.messages});
+  switch (plan.kind) {
+    case conversion::SavePlan::Kind::Write:
+      break;
+    case conversion::SavePlan::Kind::Refused:
+      ReportFailure(plan.failure);
+      return EndSave();
+    case conversion::SavePlan::Kind::Cancelled:
+      // Ends the program, a running batch too.
+      anyNotConverted_ = true;
+      ShowBatchReport();
+      Unload();
+      services_.host.EndProgram(ExitCode());
+  }
+  txtFile.SetText(plan.choice.output);
+
+  const conversion::WriteResult result =
+      conversion::WritePlanned(plan, picture, txtQ.Text(), Picture1, {services_.library, services_.files});
+  if (result.written) {
+    if (BatchRunning) writtenInBatch_.insert(conversion::FoldedPath(plan.choice.output));
+    if (plan.choice.renamedInBatch) {
+      batchReport_.renamed.push_back(Quoted(picture.source) + L" as " + Quoted(plan.choice.output));
+    }
+    if (result.incomplete) ReportIncomplete(picture.source, plan.choice.output);
+  } else {
+    ReportFailure(result.failure);
+  }
+
+  const std::wstring quality = txtQ.Text();
+  settings::Settings recorded;
+  recorded.DefaultQuality = settings::FlagText(Check1.Value());
+  recorded.LastQualityUsed = quality;
+  recorded.SaveQuality(registry_);
+  EndSave();
+}
+
+void Form1::Batch_Click() {
+  BatchRunning = true;
+  batchReport_ = {};
+  writtenInBatch_.clear();
+  ProgressBar progress(prog, services_.host);
+  conversion::RunBatch(
+      File1, File1.Pattern() == kAllFormatsPattern,
+      [this](const std::wstring& path) {
+        txtFile.SetText(path);
+        LoadCurrentPicture();
+        SaveAsJpg_Click();
+      },
+      progress, batchReport_);
+  BatchRunning = false;
+  writtenInBatch_.clear();
+  ShowBatchReport();
+}
+
+}  // namespace app

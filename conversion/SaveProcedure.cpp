@@ -1,0 +1,60 @@
+#include "conversion/SaveProcedure.h"
+
+#include "conversion/LoadStatus.h"
+#include "conversion/OutputName.h"
+
+namespace conversion {
+
+namespace {
+
+SavePlan Refused(std::wstring failure) {
+  SavePlan plan;
+  plan.kind = SavePlan::Kind::Refused;
+  plan.failure = std::move(failure);
+  return plan;
+}
+
+}  // namespace
+
+SavePlan PlanSave(const LoadedPicture& picture, bool dontPrompt, const std::set<std::wstring>& writtenInBatch,
+                  const OutputPorts& ports) {
+  const auto base = BaseName(picture.source);
+  if (!base) return Refused(Quoted(picture.source) + L" is not the name of a picture file.");
+  if (picture.outcome == LoadOutcome::LibraryMissing) {
+    return Refused(L"The image library NViewLib.dll could not be found, so " + Quoted(picture.source) +
+                   L" was not converted. Put NViewLib.dll beside the program or press \"Save and Install\".");
+  }
+  const bool loaded = picture.outcome == LoadOutcome::Loaded && (!picture.status || HasPicture(*picture.status));
+  if (!loaded) return Refused(LoadFailureText(picture.status, picture.source));
+
+  const bool written = writtenInBatch.count(FoldedPath(PlainOutput(*base))) != 0;
+  SavePlan plan;
+  plan.choice = ChooseOutput(*base, dontPrompt, written, ports);
+  switch (plan.choice.outcome) {
+    case OutputChoice::Outcome::Write:
+      break;
+    case OutputChoice::Outcome::Failed:
+      return Refused(plan.choice.failure);
+    case OutputChoice::Outcome::Cancelled:
+      plan.kind = SavePlan::Kind::Cancelled;
+      break;
+  }
+  return plan;
+}
+
+WriteResult WritePlanned(const SavePlan& plan, const LoadedPicture& picture, const std::wstring& qualityText,
+                         rt::PictureBox& Picture1, const JpegWriterPorts& ports) {
+  WriteResult result;
+  const std::wstring& output = plan.choice.output;
+  if (NviewLibSave(output, qualityText, Picture1, ports)) {
+    result.written = true;
+    result.incomplete = picture.status == static_cast<std::int16_t>(LoadStatus::Incomplete);
+    return result;
+  }
+  if (plan.choice.reserved) ports.files.Delete(output);
+  result.failure =
+      L"The JPEG file " + Quoted(output) + L" could not be written. The folder may be read-only or the disk full.";
+  return result;
+}
+
+}  // namespace conversion
