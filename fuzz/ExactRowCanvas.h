@@ -19,18 +19,6 @@ class ExactRowCanvas final : public nv::Canvas {
  public:
   explicit ExactRowCanvas(std::int64_t maxPixels = 4'000'000) : maxPixels_(maxPixels) {}
 
-  nv::Status Allocate(int width, int height) override {
-    if (++allocations_ > 1) __builtin_trap();  // a decoder allocates once
-    if (const nv::Status s = nv::CheckDimensions(width, height); s != nv::Status::Ok) return s;
-    if (std::int64_t{width} * height > maxPixels_) return nv::Status::TooLarge;
-    width_ = width;
-    rows_.resize(static_cast<std::size_t>(height));
-    for (auto& row : rows_) {
-      row = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(width) * 3);
-      std::fill_n(row.get(), static_cast<std::size_t>(width) * 3, std::uint8_t{0xFF});
-    }
-    return nv::Status::Ok;
-  }
   int Width() const override { return width_; }
   int Height() const override { return static_cast<int>(rows_.size()); }
   std::size_t Stride() const override { return nv::BgrStride(width_); }
@@ -41,6 +29,19 @@ class ExactRowCanvas final : public nv::Canvas {
   bool Allocated() const { return !rows_.empty(); }
 
  private:
+  // Called only with a size within the canvas limits.
+  nv::Status Reserve(const nv::CanvasLayout& layout, Fill) override {
+    if (++allocations_ > 1) __builtin_trap();  // a decoder allocates once
+    if (std::int64_t{layout.width} * layout.height > maxPixels_) return nv::Status::TooLarge;
+    width_ = layout.width;
+    rows_.resize(static_cast<std::size_t>(layout.height));
+    for (auto& row : rows_) {
+      row = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(layout.width) * 3);
+      std::fill_n(row.get(), static_cast<std::size_t>(layout.width) * 3, std::uint8_t{0xFF});
+    }
+    return nv::Status::Ok;
+  }
+
   std::int64_t maxPixels_;
   int allocations_ = 0;
   int width_ = 0;

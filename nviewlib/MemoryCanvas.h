@@ -13,9 +13,6 @@ namespace nv {
 // tests and the benchmark decode into.
 class MemoryCanvas final : public Canvas {
  public:
-  Status Allocate(int width, int height) override;
-  // Zeroed memory: for a large picture, fresh pages that nothing fills.
-  Status AllocateUnfilled(int width, int height) override;
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   std::size_t Stride() const override { return stride_; }
@@ -26,8 +23,9 @@ class MemoryCanvas final : public Canvas {
     void operator()(std::uint8_t* pixels) const { std::free(pixels); }
   };
 
-  // Checks the limits, then allocates rows filled white or zeroed.
-  Status AllocateRows(int width, int height, bool white);
+  // Rows filled white, or zeroed: for a large picture, fresh pages that
+  // nothing fills.
+  Status Reserve(const CanvasLayout& layout, Fill fill) override;
 
   std::unique_ptr<std::uint8_t[], Free> pixels_;
   int width_ = 0;

@@ -16,27 +16,52 @@ inline constexpr std::int64_t kMaxPixels = 120'000'000;
 // Checks width and height against the limits, in 64-bit arithmetic.
 Status CheckDimensions(std::int64_t width, std::int64_t height);
 
+// The memory of a canvas that passed the limits: rows of `stride` bytes,
+// `bytes` in all.
+struct CanvasLayout {
+  int width = 0;
+  int height = 0;
+  std::size_t stride = 0;
+  std::size_t bytes = 0;
+};
+
+// Checks the limits, then works out the layout: the one place where a
+// picture's byte size is computed.
+Status MeasureCanvas(std::int64_t width, std::int64_t height, CanvasLayout& layout);
+
 // The destination of a decode: 24-bit BGR pixels, rows top first, each row
 // `Stride()` bytes long (a multiple of 4, as in a Windows DIB). Decoders call
 // Allocate once, after reading the header and before touching any pixel, so
 // the caller can check limits and choose where the memory lives (a DIB
 // section on Windows, a plain buffer elsewhere). Rows come back filled with
 // white, so a decoder that stops early or skips pixels leaves them white.
+//
+// Allocate checks the limits for every canvas; a canvas only says where its
+// rows live (Reserve), and is asked only for a layout that passed.
 class Canvas {
  public:
   virtual ~Canvas() = default;
-  // Checks the limits, then allocates. On failure nothing is allocated.
-  virtual Status Allocate(int width, int height) = 0;
+  // Checks the limits, then reserves the rows. On failure nothing is allocated.
+  Status Allocate(int width, int height) { return AllocateRows(width, height, Fill::White); }
   // Allocate for a decoder that is certain, before it starts, to write every
   // pixel of every row: the rows' content is then left unspecified, which
   // saves a pass over a large picture. Either canvas of the library gives
   // zeros (fresh memory); one that cannot do better fills white all the same.
-  virtual Status AllocateUnfilled(int width, int height) { return Allocate(width, height); }
+  Status AllocateUnfilled(int width, int height) { return AllocateRows(width, height, Fill::Unspecified); }
   virtual int Width() const = 0;
   virtual int Height() const = 0;
   virtual std::size_t Stride() const = 0;
   // Row y (0 is the top row). Valid only after a successful Allocate.
   virtual std::uint8_t* Row(int y) = 0;
+
+ protected:
+  enum class Fill { White, Unspecified };
+  // Makes room for rows of `layout`, white or as they come. Returns
+  // OutOfMemory, and holds no rows, when the memory cannot be had.
+  virtual Status Reserve(const CanvasLayout& layout, Fill fill) = 0;
+
+ private:
+  Status AllocateRows(int width, int height, Fill fill);
 };
 
 // Stride of a 24-bit row padded to 4 bytes.

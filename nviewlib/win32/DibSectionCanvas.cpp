@@ -14,13 +14,12 @@ void DibSectionCanvas::Release() {
   stride_ = 0;
 }
 
-Status DibSectionCanvas::CreateSection(int width, int height) {
-  if (const Status limits = CheckDimensions(width, height); limits != Status::Ok) return limits;
+Status DibSectionCanvas::Reserve(const CanvasLayout& layout, Fill fill) {
   Release();
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // negative: top-down, row 0 is the top
+  info.bmiHeader.biWidth = layout.width;
+  info.bmiHeader.biHeight = -layout.height;  // negative: top-down, row 0 is the top
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
@@ -32,18 +31,11 @@ Status DibSectionCanvas::CreateSection(int width, int height) {
   }
   bitmap_ = bitmap;
   bits_ = static_cast<std::uint8_t*>(bits);
-  width_ = width;
-  height_ = height;
-  stride_ = BgrStride(width);
+  width_ = layout.width;
+  height_ = layout.height;
+  stride_ = layout.stride;
+  if (fill == Fill::White) std::memset(bits_, 0xFF, layout.bytes);
   return Status::Ok;
 }
-
-Status DibSectionCanvas::Allocate(int width, int height) {
-  if (const Status status = CreateSection(width, height); status != Status::Ok) return status;
-  std::memset(bits_, 0xFF, stride_ * static_cast<std::size_t>(height_));
-  return Status::Ok;
-}
-
-Status DibSectionCanvas::AllocateUnfilled(int width, int height) { return CreateSection(width, height); }
 
 }  // namespace nv

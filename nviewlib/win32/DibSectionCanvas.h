@@ -20,9 +20,6 @@ class DibSectionCanvas final : public Canvas {
   DibSectionCanvas(const DibSectionCanvas&) = delete;
   DibSectionCanvas& operator=(const DibSectionCanvas&) = delete;
 
-  Status Allocate(int width, int height) override;
-  // The section's memory comes from the system already zeroed: no fill.
-  Status AllocateUnfilled(int width, int height) override;
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   std::size_t Stride() const override { return stride_; }
@@ -32,8 +29,10 @@ class DibSectionCanvas final : public Canvas {
   HBITMAP Bitmap() const { return bitmap_; }
 
  private:
+  // The section's memory comes from the system already zeroed: filled white
+  // only when asked.
+  Status Reserve(const CanvasLayout& layout, Fill fill) override;
   void Release();
-  Status CreateSection(int width, int height);
 
   HBITMAP bitmap_ = nullptr;
   std::uint8_t* bits_ = nullptr;

@@ -7,6 +7,7 @@
 #include "MemoryCanvas.h"
 #include "codecs/Canvas.h"
 #include "codecs/Status.h"
+#include "kit/exact_row_canvas.h"
 
 namespace {
 
@@ -34,6 +35,48 @@ TEST(CheckDimensions, RefusesWhatTheSizeQueriesCannotReportOrMemoryShouldNotHold
   };
   for (const auto& c : cases)
     EXPECT_EQ(nv::CheckDimensions(c.width, c.height), c.status) << c.width << " x " << c.height;
+}
+
+TEST(MeasureCanvas, GivesRowsPaddedToFourBytesAndTheirTotal) {
+  const struct {
+    std::int64_t width, height;
+    std::size_t stride, bytes;
+  } cases[] = {
+      {1, 1, 4, 4},
+      {5, 3, 16, 48},
+      {4, 2, 12, 24},
+      {32767, 3662, 98304, 98304u * 3662u},
+      {12000, 10000, 36000, 360'000'000},
+  };
+  for (const auto& c : cases) {
+    nv::CanvasLayout layout;
+    ASSERT_EQ(nv::MeasureCanvas(c.width, c.height, layout), nv::Status::Ok) << c.width << " x " << c.height;
+    EXPECT_EQ(layout.width, c.width);
+    EXPECT_EQ(layout.height, c.height);
+    EXPECT_EQ(layout.stride, c.stride) << c.width << " x " << c.height;
+    EXPECT_EQ(layout.bytes, c.bytes) << c.width << " x " << c.height;
+  }
+  nv::CanvasLayout untouched;
+  EXPECT_EQ(nv::MeasureCanvas(12001, 10000, untouched), nv::Status::TooLarge);
+  EXPECT_EQ(untouched.bytes, 0u);
+}
+
+// The limits belong to Allocate itself: a canvas is never asked for rows
+// past them, however little it checks.
+TEST(CanvasAllocate, AnyCanvasIsAskedOnlyForSizesWithinTheLimits) {
+  const struct {
+    int width, height;
+    nv::Status status;
+  } refused[] = {{0, 5, nv::Status::BadHeader}, {32768, 1, nv::Status::TooWide}, {20000, 20000, nv::Status::TooLarge}};
+  for (const auto& c : refused) {
+    nv::test::ExactRowCanvas canvas;
+    EXPECT_EQ(canvas.Allocate(c.width, c.height), c.status);
+    EXPECT_EQ(canvas.AllocateUnfilled(c.width, c.height), c.status);
+    EXPECT_EQ(canvas.allocations, 0) << c.width << " x " << c.height;
+  }
+  nv::test::ExactRowCanvas canvas;
+  EXPECT_EQ(canvas.Allocate(10954, 10954), nv::Status::Ok);
+  EXPECT_EQ(canvas.allocations, 1);
 }
 
 TEST(MemoryCanvas, AllocatesWhitePaddedRows) {

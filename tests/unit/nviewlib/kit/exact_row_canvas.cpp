@@ -6,17 +6,16 @@
 
 namespace nv::test {
 
-Status ExactRowCanvas::Reserve(int width, int height, bool white) {
+Status ExactRowCanvas::Reserve(const CanvasLayout& layout, Fill fill) {
   ++allocations;
-  ++(white ? filled : unfilled);
-  if (const Status limits = CheckDimensions(width, height); limits != Status::Ok) return limits;
-  if (std::int64_t{width} * height > options_.maxPixels) return Status::TooLarge;
+  ++(fill == Fill::White ? filled : unfilled);
+  if (std::int64_t{layout.width} * layout.height > options_.maxPixels) return Status::TooLarge;
   if (options_.refusal != Status::Ok) return options_.refusal;
-  width_ = width;
-  height_ = height;
-  white_ = white;
+  width_ = layout.width;
+  height_ = layout.height;
+  white_ = fill == Fill::White;
   rows_.clear();
-  rows_.resize(static_cast<std::size_t>(height));
+  rows_.resize(static_cast<std::size_t>(layout.height));
   return Status::Ok;
 }
 

@@ -25,7 +25,7 @@ class ExactRowCanvas final : public Canvas {
   static constexpr std::uint8_t kPoison = 0x5A;
 
   struct Options {
-    Status refusal = Status::Ok;          // what Allocate answers once the limits pass
+    Status refusal = Status::Ok;          // what Allocate answers once the limits and the cap pass
     std::int64_t maxPixels = kMaxPixels;  // a lower cap, as the fuzz targets set
     std::uint8_t unfilledPoison = kPoison;
   };
@@ -34,8 +34,6 @@ class ExactRowCanvas final : public Canvas {
   explicit ExactRowCanvas(Options options) : options_(options) {}
   explicit ExactRowCanvas(Status refusal) { options_.refusal = refusal; }
 
-  Status Allocate(int width, int height) override { return Reserve(width, height, true); }
-  Status AllocateUnfilled(int width, int height) override { return Reserve(width, height, false); }
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   std::size_t Stride() const override { return BgrStride(width_); }
@@ -51,13 +49,14 @@ class ExactRowCanvas final : public Canvas {
   // No guard byte after any row's pixels was written.
   bool PaddingIntact() const;
 
-  // How often the decoder asked, each way; a decoder asks once.
+  // How often rows of a size within the limits were asked for, each way; a
+  // decoder asks once.
   int allocations = 0;
   int filled = 0;
   int unfilled = 0;
 
  private:
-  Status Reserve(int width, int height, bool white);
+  Status Reserve(const CanvasLayout& layout, Fill fill) override;
   std::size_t RowBytes() const { return static_cast<std::size_t>(width_) * 3; }
   std::uint8_t FillByte() const { return white_ ? 0xFF : options_.unfilledPoison; }
 
