@@ -27,7 +27,8 @@ LoadStatus LoadStatusOf(Status status) {
     case Status::BadData:
       return LoadStatus::Damaged;
     case Status::IoError:
-    case Status::OutOfMemory:  // the file is fine; this machine cannot hold its picture now
+    case Status::OutOfMemory:   // the file is fine; this machine cannot hold its picture now
+    case Status::CodecFailure:  // the file is fine; the codec failed inside
     case Status::NoPicture:
       return LoadStatus::Unreadable;
   }

@@ -1,10 +1,9 @@
 // JPEG through libjpeg-turbo's classic API, decoded straight into the canvas
 // rows as BGR.
 //
-// libjpeg reports fatal errors through error_exit, whose default ends the
-// process; ours jumps back here with setjmp/longjmp, and that jump never
-// leaves this file. The functions it crosses hold only trivially destructible
-// locals, so skipping their frames is well defined.
+// libjpeg's errors come back as statuses through the one boundary of
+// LibjpegBoundary.h; the functions its jump crosses hold only trivially
+// destructible locals, so skipping their frames is well defined.
 //
 // Choices:
 // - A file that ends early decodes as far as its data go; libjpeg fills the
@@ -20,7 +19,6 @@
 //   (the coefficient buffer of a multi-scan file) at kMaxCodecMemory: a small
 //   file can otherwise ask for minutes of work or gigabytes of memory.
 
-#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -29,12 +27,7 @@
 
 #include "Decoder.h"
 #include "JpegMarkers.h"
-
-// clang-format off
-#include <cstdio>  // jpeglib.h uses FILE and size_t without including their headers
-#include <jpeglib.h>
-#include <jerror.h>
-// clang-format on
+#include "LibjpegBoundary.h"
 
 namespace nv {
 namespace {
@@ -45,78 +38,14 @@ constexpr int kRowsPerRead = 16;
 
 struct JpegSession {
   jpeg_decompress_struct cinfo;
-  jpeg_error_mgr errors;
+  libjpeg::ErrorManager errors;
   jpeg_progress_mgr progress;
-  std::jmp_buf escape;
-  Status failure;
-  bool sawEndOfData;  // libjpeg ran out of data and made up an end marker
 };
-
-JpegSession& SessionOf(j_common_ptr cinfo) { return *static_cast<JpegSession*>(cinfo->client_data); }
-
-constexpr int kJpegLsFrame = 0xF7;  // SOF55: JPEG-LS, another standard
-
-Status StatusOfJpegError(const jpeg_decompress_struct& cinfo, bool sawEndOfData) {
-  // Once libjpeg has run out of data and made up an end marker, whatever
-  // fails next (no image, a frame header cut short, ...) fails for that.
-  if (sawEndOfData) return Status::Truncated;
-  const jpeg_error_mgr& err = *cinfo.err;
-  switch (err.msg_code) {
-    case JERR_NO_SOI:
-      return Status::NotRecognised;
-    case JERR_INPUT_EMPTY:
-    case JERR_INPUT_EOF:
-      return Status::Truncated;
-    case JERR_OUT_OF_MEMORY:
-      return Status::OutOfMemory;
-    case JERR_NO_BACKING_STORE:  // past kMaxCodecMemory
-      return Status::TooLarge;
-    case JERR_IMAGE_TOO_BIG:  // a side past 65500
-    case JERR_WIDTH_OVERFLOW:
-      return Status::TooWide;
-    case JERR_ARITH_NOTIMPL:
-    case JERR_BAD_PRECISION:    // 12-bit samples
-    case JERR_SOF_UNSUPPORTED:  // lossless, hierarchical
-    case JERR_NOT_COMPILED:
-    case JERR_NOTIMPL:
-    case JERR_CONVERSION_NOTIMPL:
-      return Status::Unsupported;
-    case JERR_EMPTY_IMAGE:  // height 0 alone means a DNL marker gives it later
-      return cinfo.image_height == 0 && cinfo.image_width > 0 && cinfo.num_components > 0 ? Status::Unsupported
-                                                                                          : Status::BadHeader;
-    case JERR_BAD_SAMPLING:
-    case JERR_BAD_COMPONENT_ID:
-    case JERR_COMPONENT_COUNT:
-      return Status::BadHeader;
-    case JERR_UNKNOWN_MARKER:
-      return err.msg_parm.i[0] == kJpegLsFrame ? Status::Unsupported : Status::BadData;
-    default:
-      return Status::BadData;
-  }
-}
-
-[[noreturn]] void Escape(JpegSession& session, Status status) {
-  session.failure = status;
-  std::longjmp(session.escape, 1);
-}
-
-void OnError(j_common_ptr cinfo) {
-  JpegSession& session = SessionOf(cinfo);
-  Escape(session, StatusOfJpegError(session.cinfo, session.sawEndOfData));
-}
-
-void OnMessage(j_common_ptr cinfo, int level) {
-  if (level >= 0) return;  // trace messages
-  if (cinfo->err->msg_code == JWRN_JPEG_EOF) SessionOf(cinfo).sawEndOfData = true;
-  ++cinfo->err->num_warnings;
-}
-
-void OnOutputMessage(j_common_ptr) {}  // a library prints nothing
 
 void OnProgress(j_common_ptr cinfo) {
   if (cinfo->is_decompressor == FALSE) return;
   if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
-    Escape(SessionOf(cinfo), Status::Unsupported);
+    libjpeg::Fail(cinfo, Status::Unsupported);
   }
 }
 
@@ -220,11 +149,6 @@ Status DecodeInSession(JpegSession& session, std::span<const std::uint8_t> data,
   return Status::Ok;
 }
 
-Status DecodeGuarded(JpegSession& session, std::span<const std::uint8_t> data, Canvas& canvas, JpegMarkers* markers) {
-  if (setjmp(session.escape) != 0) return session.failure;
-  return DecodeInSession(session, data, canvas, markers);
-}
-
 struct SessionEnd {
   JpegSession& session;
   explicit SessionEnd(JpegSession& ended) : session(ended) {}
@@ -246,20 +170,12 @@ Status DecodeJpeg(std::span<const std::uint8_t> data, Canvas& canvas, JpegMarker
   if (data.size() < 2 || data[0] != 0xFF || data[1] != 0xD8) return Status::NotRecognised;
 
   JpegSession session{};
-  session.cinfo.err = jpeg_std_error(&session.errors);
-  session.errors.error_exit = OnError;
-  session.errors.emit_message = OnMessage;
-  session.errors.output_message = OnOutputMessage;
+  libjpeg::Install(session.errors, session.cinfo);
   session.progress.progress_monitor = OnProgress;
-  session.cinfo.client_data = &session;  // kept by jpeg_create_decompress
 
-  Status status = Status::Ok;
-  try {
-    SessionEnd end{session};
-    status = DecodeGuarded(session, data, canvas, markers);
-  } catch (const std::bad_alloc&) {
-    status = Status::OutOfMemory;
-  }
+  SessionEnd end{session};
+  auto decode = [&] { return DecodeInSession(session, data, canvas, markers); };
+  const Status status = libjpeg::Guarded(session.errors, decode);
   if (status != Status::Ok && markers != nullptr) markers->Clear();
   return status;
 }

@@ -1,13 +1,12 @@
 #include "JpegWriter.h"
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
+#include <new>
 #include <vector>
 
-// jpeglib.h needs FILE and size_t before it; jerror.h needs jpeglib.h.
+#include "LibjpegBoundary.h"
+
 // clang-format off
-#include <jpeglib.h>
 #include <jerror.h>
 // clang-format on
 
@@ -19,23 +18,6 @@ constexpr std::size_t kBufferSize = std::size_t{64} << 10;
 constexpr int kRowsPerCall = 16;
 // A marker's payload length field counts itself: 65535 - 2.
 constexpr std::size_t kMaxMarkerPayload = 65533;
-
-// libjpeg's own error_exit ends the process. Ours records what went wrong and
-// jumps back to EncodeJpeg, which is the only place that calls setjmp.
-struct ErrorManager {
-  jpeg_error_mgr pub;
-  std::jmp_buf jump;
-  Status status;
-};
-
-[[noreturn]] void ErrorExit(j_common_ptr cinfo) {
-  auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
-  errors->status = cinfo->err->msg_code == JERR_OUT_OF_MEMORY ? Status::OutOfMemory : Status::IoError;
-  std::longjmp(errors->jump, 1);
-}
-
-// A library inside someone else's program prints nothing.
-void IgnoreMessage(j_common_ptr) {}
 
 struct Destination {
   jpeg_destination_mgr pub;
@@ -49,10 +31,28 @@ void InitDestination(j_compress_ptr cinfo) {
   dest->pub.free_in_buffer = kBufferSize;
 }
 
+// Hands bytes to the sink. It runs inside libjpeg, which an exception must not
+// cross: one thrown by the sink ends the encoding as a failed write would.
+void Deliver(j_compress_ptr cinfo, const std::uint8_t* bytes, std::size_t size) {
+  auto* dest = reinterpret_cast<Destination*>(cinfo->dest);
+  bool taken = false;
+  bool outOfMemory = false;
+  try {
+    taken = (*dest->sink)(bytes, size);
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  } catch (...) {
+    taken = false;
+  }
+  // Jumps only after the handler has ended.
+  if (outOfMemory) libjpeg::Fail(reinterpret_cast<j_common_ptr>(cinfo), Status::OutOfMemory);
+  if (!taken) ERREXIT(cinfo, JERR_FILE_WRITE);
+}
+
 boolean EmptyOutputBuffer(j_compress_ptr cinfo) {
   auto* dest = reinterpret_cast<Destination*>(cinfo->dest);
   // libjpeg asks for the whole buffer to be taken, whatever free_in_buffer says.
-  if (!(*dest->sink)(dest->buffer, kBufferSize)) ERREXIT(cinfo, JERR_FILE_WRITE);
+  Deliver(cinfo, dest->buffer, kBufferSize);
   dest->pub.next_output_byte = dest->buffer;
   dest->pub.free_in_buffer = kBufferSize;
   return TRUE;
@@ -61,7 +61,7 @@ boolean EmptyOutputBuffer(j_compress_ptr cinfo) {
 void TermDestination(j_compress_ptr cinfo) {
   auto* dest = reinterpret_cast<Destination*>(cinfo->dest);
   const std::size_t used = kBufferSize - dest->pub.free_in_buffer;
-  if (used > 0 && !(*dest->sink)(dest->buffer, used)) ERREXIT(cinfo, JERR_FILE_WRITE);
+  if (used > 0) Deliver(cinfo, dest->buffer, used);
 }
 
 void WriteMarkers(j_compress_ptr cinfo, const JpegMarkers& markers) {
@@ -101,39 +101,37 @@ Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const
   std::vector<std::uint8_t> buffer(kBufferSize);
 
   jpeg_compress_struct cinfo{};
-  ErrorManager errors{};
+  libjpeg::ErrorManager errors;
   Destination dest{};
-  cinfo.err = jpeg_std_error(&errors.pub);
-  errors.pub.error_exit = ErrorExit;
-  errors.pub.output_message = IgnoreMessage;
+  libjpeg::Install(errors, cinfo);
   dest.pub.init_destination = InitDestination;
   dest.pub.empty_output_buffer = EmptyOutputBuffer;
   dest.pub.term_destination = TermDestination;
   dest.sink = &sink;
   dest.buffer = buffer.data();
 
-  if (setjmp(errors.jump)) {
-    jpeg_destroy_compress(&cinfo);
-    return errors.status;
-  }
-  jpeg_create_compress(&cinfo);
-  cinfo.dest = &dest.pub;
-  cinfo.image_width = static_cast<JDIMENSION>(width);
-  cinfo.image_height = static_cast<JDIMENSION>(height);
-  SetParameters(&cinfo, ClampJpegQuality(quality));
-  jpeg_start_compress(&cinfo, TRUE);
-  if (markers) WriteMarkers(&cinfo, *markers);
-
-  JSAMPROW rows[kRowsPerCall];
-  while (cinfo.next_scanline < cinfo.image_height) {
-    const int first = static_cast<int>(cinfo.next_scanline);
-    const int count = std::min(kRowsPerCall, height - first);
-    for (int i = 0; i < count; ++i) rows[i] = canvas.Row(first + i);
-    jpeg_write_scanlines(&cinfo, rows, static_cast<JDIMENSION>(count));
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  return Status::Ok;
+  // Only trivially destructible locals from here into libjpeg.
+  auto encode = [&] {
+    jpeg_create_compress(&cinfo);
+    cinfo.dest = &dest.pub;
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    SetParameters(&cinfo, ClampJpegQuality(quality));
+    jpeg_start_compress(&cinfo, TRUE);
+    if (markers) WriteMarkers(&cinfo, *markers);
+    JSAMPROW rows[kRowsPerCall];
+    while (cinfo.next_scanline < cinfo.image_height) {
+      const int first = static_cast<int>(cinfo.next_scanline);
+      const int count = std::min(kRowsPerCall, height - first);
+      for (int i = 0; i < count; ++i) rows[i] = canvas.Row(first + i);
+      jpeg_write_scanlines(&cinfo, rows, static_cast<JDIMENSION>(count));
+    }
+    jpeg_finish_compress(&cinfo);
+    return Status::Ok;
+  };
+  const Status status = libjpeg::Guarded(errors, encode);
+  jpeg_destroy_compress(&cinfo);  // safe on a struct never created
+  return status;
 }
 
 }  // namespace nv

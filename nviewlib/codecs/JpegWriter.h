@@ -19,13 +19,15 @@ inline constexpr int kFullChromaQuality = 90;
 int ClampJpegQuality(int quality);
 
 // Takes the encoded bytes in order; returns false when it cannot, which ends
-// the encoding with IoError.
+// the encoding with IoError (std::bad_alloc thrown by it: OutOfMemory).
 using ByteSink = std::function<bool(const std::uint8_t* data, std::size_t size)>;
 
 // Encodes the canvas as a baseline JFIF JPEG at `quality` (clamped to
 // 1..100) with optimized Huffman tables. The rows go to the encoder as they
 // are, in BGR order, without a conversion pass. `markers`, when given, are
 // written unchanged after the JFIF header: EXIF first, then the ICC chunks.
+// A failure of the sink is IoError, of memory OutOfMemory, and one inside
+// the codec (a fault of ours, not of the file) CodecFailure.
 Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const ByteSink& sink);
 
 }  // namespace nv

@@ -34,6 +34,8 @@ const char* StatusText(Status status) {
       return "the file is in use by another program";
     case Status::EmptyFile:
       return "the file is empty";
+    case Status::CodecFailure:
+      return "the picture codec failed inside the library";
     case Status::NoPicture:
       return "no picture is loaded";
   }

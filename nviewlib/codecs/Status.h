@@ -15,11 +15,12 @@ enum class Status {
   BadRle,         // a run-length stream that runs past the picture or is malformed
   BadData,        // compressed data that the format's decoder refuses
   OutOfMemory,
-  IoError,        // a file could not be read or written
-  NotFound,       // no file of that name, or the name is a folder's
-  InUse,          // another program has the file locked or open without sharing
-  EmptyFile,      // the file has no bytes
-  NoPicture,      // a save was asked for with no current picture
+  IoError,       // a file could not be read or written
+  NotFound,      // no file of that name, or the name is a folder's
+  InUse,         // another program has the file locked or open without sharing
+  EmptyFile,     // the file has no bytes
+  CodecFailure,  // the codec library failed inside (called wrongly): a fault of ours, not of the file
+  NoPicture,     // a save was asked for with no current picture
 };
 
 const char* StatusText(Status status);

@@ -24,6 +24,8 @@ const char* StatusName(Status status) {
       return "OutOfMemory";
     case Status::IoError:
       return "IoError";
+    case Status::CodecFailure:
+      return "CodecFailure";
     case Status::NoPicture:
       return "NoPicture";
     case Status::Incomplete:

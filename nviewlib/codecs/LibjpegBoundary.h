@@ -1,0 +1,59 @@
+#pragma once
+
+// The one place where libjpeg's way of failing meets ours. libjpeg reports a
+// fatal error through error_exit, whose default ends the process; ours
+// records the error and jumps back to the guarded call that is running, which
+// turns it into a Status through one table. setjmp and longjmp live in
+// LibjpegBoundary.cpp alone.
+
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h uses FILE and size_t without including their headers
+
+#include "Status.h"
+
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
+namespace nv::libjpeg {
+
+// Our error manager: libjpeg's fields first, so that cinfo->err leads here.
+struct ErrorManager {
+  jpeg_error_mgr pub;
+  std::jmp_buf escape;
+  Status failure = Status::Ok;
+  bool sawEndOfData = false;  // the decoder ran out of data and made up an end marker
+};
+
+// Readies `errors`: errors jump back, warnings are noted, nothing is printed
+// (a library prints nothing).
+jpeg_error_mgr* Prepare(ErrorManager& errors);
+
+// Makes `errors` the error manager of `cinfo` (a jpeg_compress_struct or a
+// jpeg_decompress_struct), before jpeg_create_*.
+template <typename Info>
+void Install(ErrorManager& errors, Info& cinfo) {
+  cinfo.err = Prepare(errors);
+}
+
+// What the error libjpeg just raised on `cinfo` means for us; the table is
+// the decoder's or the writer's as `cinfo` is one or the other.
+Status StatusOfError(j_common_ptr cinfo);
+
+// Ends the running guarded call with `status`: for our own checks inside
+// libjpeg's callbacks (a scan limit, a sink that takes no more bytes).
+[[noreturn]] void Fail(j_common_ptr cinfo, Status status);
+
+// Runs `body(context)`. A libjpeg error or a Fail inside it ends it with that
+// status; std::bad_alloc thrown by our own code in it gives OutOfMemory. The
+// jump skips the frames in between, so `body` and everything it calls hold
+// only trivially destructible locals.
+Status CallGuarded(ErrorManager& errors, Status (*body)(void* context), void* context);
+
+template <typename Body>
+Status Guarded(ErrorManager& errors, Body& body) {
+  return CallGuarded(
+      errors, [](void* context) { return (*static_cast<Body*>(context))(); }, &body);
+}
+
+}  // namespace nv::libjpeg
