@@ -254,7 +254,7 @@ Status ParseBmpHeader(std::span<const std::uint8_t> data, BmpHeader& header) {
     const std::uint64_t entries = std::min({declaredEntries, paletteRoom / entryBytes, std::uint64_t{256}});
     const auto* entry = data.data() + paletteStart;
     for (std::uint64_t i = 0; i < entries; ++i, entry += entryBytes) {
-      header.palette[i] = {entry[0], entry[1], entry[2]};
+      header.palette.Set(static_cast<std::uint8_t>(i), {entry[0], entry[1], entry[2]});
     }
     header.paletteSize = static_cast<int>(entries);
   }

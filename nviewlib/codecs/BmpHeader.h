@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "Palette.h"
 #include "Status.h"
 
 namespace nv::bmp {
@@ -18,8 +19,6 @@ enum class Encoding {
   Rle24,  // OS/2 2.x run-length 24-bit
 };
 
-using Bgr = std::array<std::uint8_t, 3>;
-
 // Everything the pixel decoders need, checked: width and height are positive,
 // the bit count is one we decode, the masks and palette are read.
 struct BmpHeader {
@@ -31,9 +30,8 @@ struct BmpHeader {
   // Red, green, blue, alpha. For 16 and 32-bit Rgb they hold the fixed layouts,
   // so both uncompressed true-colour paths read them.
   std::array<std::uint32_t, 4> masks{};
-  // Entries past the file's palette stay black, so an index that the palette
-  // does not cover shows black.
-  std::array<Bgr, 256> palette{};
+  // Entries past the file's palette stay black.
+  Palette palette;
   int paletteSize = 0;
   // Start of the pixel data in the span; may equal or pass its end for a
   // truncated file.

@@ -61,8 +61,8 @@ std::size_t AbsoluteBytes(Encoding encoding, unsigned count) {
   }
 }
 
-void PaintAbsolute(Encoding encoding, std::span<const std::uint8_t> bytes, unsigned count,
-                   const std::array<Bgr, 256>& palette, RlePen& pen) {
+void PaintAbsolute(Encoding encoding, std::span<const std::uint8_t> bytes, unsigned count, const Palette& palette,
+                   RlePen& pen) {
   switch (encoding) {
     case Encoding::Rle4:
       count = std::min<unsigned>(count, static_cast<unsigned>(bytes.size() * 2));

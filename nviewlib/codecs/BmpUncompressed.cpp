@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Alpha.h"
 #include "BmpPixels.h"
 
 namespace nv::bmp {
@@ -64,17 +65,16 @@ struct SourceRow {
   std::size_t pixels;
 };
 
-void IndexedRow(SourceRow src, int bits, const std::array<Bgr, 256>& palette, std::uint8_t* dst) {
+void IndexedRow(SourceRow src, int bits, const Palette& palette, std::uint8_t* dst) {
   if (bits == 8) {
-    for (std::size_t x = 0; x < src.pixels; ++x) std::memcpy(dst + 3 * x, palette[src.bytes[x]].data(), 3);
+    for (std::size_t x = 0; x < src.pixels; ++x) palette.Put(dst + 3 * x, src.bytes[x]);
     return;
   }
   const unsigned perByte = 8u / static_cast<unsigned>(bits);
   const unsigned mask = (1u << bits) - 1;
   for (std::size_t x = 0; x < src.pixels; ++x) {
     const unsigned shift = (perByte - 1 - static_cast<unsigned>(x % perByte)) * static_cast<unsigned>(bits);
-    const unsigned index = (src.bytes[x / perByte] >> shift) & mask;
-    std::memcpy(dst + 3 * x, palette[index].data(), 3);
+    palette.Put(dst + 3 * x, static_cast<std::uint8_t>((src.bytes[x / perByte] >> shift) & mask));
   }
 }
 
@@ -117,17 +117,15 @@ void ForEachStoredRow(const BmpHeader& header, std::span<const std::uint8_t> pix
   }
 }
 
-// An alpha channel that is zero everywhere is a writer that did not fill it,
-// not a picture that is fully transparent: browsers show such files opaque.
 template <int kBytes>
 bool AnyAlphaIn(const BmpHeader& header, std::span<const std::uint8_t> pixels) {
   const std::uint32_t alphaMask = header.masks[3];
-  bool found = false;
+  AlphaSurvey alpha;
   ForEachStoredRow(header, pixels, [&](std::int64_t, SourceRow src) {
-    for (std::size_t x = 0; x < src.pixels && !found; ++x)
-      found = (LoadPixel<kBytes>(src.bytes + kBytes * x) & alphaMask) != 0;
+    for (std::size_t x = 0; x < src.pixels && !alpha.Meant(); ++x)
+      alpha.See(LoadPixel<kBytes>(src.bytes + kBytes * x) & alphaMask);
   });
-  return found;
+  return alpha.Meant();
 }
 
 bool UsesAlpha(const BmpHeader& header, std::span<const std::uint8_t> pixels) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "Decoder.h"
+#include "Palette.h"
 
 namespace nv {
 namespace {
@@ -109,24 +110,14 @@ Status StatusOfGifError(int error) {
   }
 }
 
-struct Bgr {
-  std::uint8_t b = 0, g = 0, r = 0;
-};
-
-// The frame's colours for every possible index (0..255).
-std::array<Bgr, 256> BuildPalette(const ColorMapObject* map) {
-  std::array<Bgr, 256> palette{};  // indices past the table stay black
-  if (map == nullptr || map->Colors == nullptr) {
-    for (int i = 0; i < 256; ++i) {
-      const auto grey = static_cast<std::uint8_t>(i);
-      palette[static_cast<std::size_t>(i)] = {grey, grey, grey};
-    }
-    return palette;
-  }
-  const int count = std::clamp(map->ColorCount, 0, 256);
+// The frame's colours; without a colour table, greys.
+Palette BuildPalette(const ColorMapObject* map) {
+  if (map == nullptr || map->Colors == nullptr) return Palette::Greys();
+  Palette palette;  // indices past the table stay black
+  const int count = std::clamp(map->ColorCount, 0, Palette::kSize);
   for (int i = 0; i < count; ++i) {
     const GifColorType& c = map->Colors[i];
-    palette[static_cast<std::size_t>(i)] = {c.Blue, c.Green, c.Red};
+    palette.Set(static_cast<std::uint8_t>(i), {c.Blue, c.Green, c.Red});
   }
   return palette;
 }
@@ -196,7 +187,7 @@ Placement PlaceFrame(const GifFileType* gif) {
   return p;
 }
 
-void DrawRow(const GifPixelType* line, int frameWidth, int y, const Placement& p, const std::array<Bgr, 256>& palette,
+void DrawRow(const GifPixelType* line, int frameWidth, int y, const Placement& p, const Palette& palette,
              int transparentIndex, Canvas& canvas) {
   if (p.left >= p.canvasWidth) return;
   const int visible = std::min(frameWidth, p.canvasWidth - p.left);
@@ -204,10 +195,7 @@ void DrawRow(const GifPixelType* line, int frameWidth, int y, const Placement& p
   for (int x = 0; x < visible; ++x, out += 3) {
     const int index = line[x];
     if (index == transparentIndex) continue;  // the canvas is already white
-    const Bgr& c = palette[static_cast<std::size_t>(index)];
-    out[0] = c.b;
-    out[1] = c.g;
-    out[2] = c.r;
+    palette.Put(out, static_cast<std::uint8_t>(index));
   }
 }
 
@@ -233,7 +221,7 @@ Status DecodeFirstFrame(std::span<const std::uint8_t> data, Canvas& canvas) {
   if (static_cast<std::int64_t>(linesNeeded) * frame.Width > kMaxPixels) return Status::TooLarge;
   if (const Status s = canvas.Allocate(place.canvasWidth, place.canvasHeight); s != Status::Ok) return s;
 
-  const std::array<Bgr, 256> palette = BuildPalette(frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap);
+  const Palette palette = BuildPalette(frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap);
   std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
   const bool cut = PrepareFrameData(source);
   for (std::size_t n = 0; n < linesNeeded; ++n) {

@@ -27,7 +27,9 @@
 #include <new>
 #include <span>
 
+#include "Alpha.h"
 #include "Decoder.h"
+#include "Palette.h"
 #include "PcxHeader.h"
 #include "PcxRle.h"
 
@@ -35,8 +37,7 @@ namespace nv {
 
 namespace {
 
-using Rgb = std::array<std::uint8_t, 3>;
-using Palette = std::array<Rgb, 256>;
+using Rgb = std::array<std::uint8_t, 3>;  // the order of PCX's palettes
 
 constexpr std::size_t kVgaPaletteSize = 769;  // 0x0C marker and 256 RGB triplets
 
@@ -69,29 +70,24 @@ bool HasVgaPalette(std::span<const std::uint8_t> data) {
 // The colours of an indexed picture; entries past the ones the depth can
 // reach stay black.
 Palette MakePalette(const PcxHeader& h, std::span<const std::uint8_t> data) {
-  Palette palette{};
+  Palette palette;
+  const auto set = [&](int index, const Rgb& c) { palette.Set(static_cast<std::uint8_t>(index), {c[2], c[1], c[0]}); };
   const int indexBits = h.bitsPerPixel * h.planes;
   if (indexBits == 1) {
-    palette[1] = {0xFF, 0xFF, 0xFF};
+    set(1, {0xFF, 0xFF, 0xFF});
   } else if (indexBits == 8) {
-    if (HasVgaPalette(data)) {
-      const std::uint8_t* p = data.data() + data.size() - kVgaPaletteSize + 1;
-      for (auto& c : palette) {
-        c = {p[0], p[1], p[2]};
-        p += 3;
-      }
-    } else {
-      for (int i = 0; i < 256; ++i) palette[i] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)};
-    }
+    if (!HasVgaPalette(data)) return Palette::Greys();
+    const std::uint8_t* p = data.data() + data.size() - kVgaPaletteSize + 1;
+    for (int i = 0; i < Palette::kSize; ++i, p += 3) set(i, {p[0], p[1], p[2]});
   } else {
     const std::size_t colours = std::size_t{1} << indexBits;
     const bool blank =
         std::all_of(h.egaPalette.begin(), h.egaPalette.begin() + colours * 3, [](std::uint8_t v) { return v == 0; });
     for (std::size_t i = 0; i < colours; ++i) {
       if (h.version == 3 || blank) {
-        palette[i] = (h.bitsPerPixel == 2 && h.planes == 1) ? kCgaColours[i] : kEgaColours[i];
+        set(i, (h.bitsPerPixel == 2 && h.planes == 1) ? kCgaColours[i] : kEgaColours[i]);
       } else {
-        palette[i] = {h.egaPalette[i * 3], h.egaPalette[i * 3 + 1], h.egaPalette[i * 3 + 2]};
+        set(i, {h.egaPalette[i * 3], h.egaPalette[i * 3 + 1], h.egaPalette[i * 3 + 2]});
       }
     }
   }
@@ -128,12 +124,7 @@ void ConvertLine(const LineFormat& f, const std::uint8_t* line, const Palette& p
       break;
   }
   if (f.bits == 8) {
-    for (int x = 0; x < f.width; ++x, out += 3) {
-      const Rgb& c = palette[line[x]];
-      out[0] = c[2];
-      out[1] = c[1];
-      out[2] = c[0];
-    }
+    for (int x = 0; x < f.width; ++x, out += 3) palette.Put(out, line[x]);
     return;
   }
   // Packed and planar: plane p holds bits p*bits upwards of each index.
@@ -145,27 +136,24 @@ void ConvertLine(const LineFormat& f, const std::uint8_t* line, const Palette& p
     for (int p = 0; p < f.planes; ++p) {
       index |= ((line[p * stride + bit / 8] >> shift) & mask) << (p * f.bits);
     }
-    const Rgb& c = palette[index];
-    out[0] = c[2];
-    out[1] = c[1];
-    out[2] = c[0];
+    palette.Put(out, static_cast<std::uint8_t>(index));
   }
 }
 
-// Whether any pixel of the alpha plane is nonzero; reads the whole stream.
-bool AnyAlpha(std::span<const std::uint8_t> body, const PcxHeader& h, const LineFormat& f, std::uint8_t* line) {
+// Whether the alpha plane is meant (AlphaSurvey); reads the stream as far as
+// it needs to.
+bool AlphaMeant(std::span<const std::uint8_t> body, const PcxHeader& h, const LineFormat& f, std::uint8_t* line) {
   pcx::LineSource source(body, h.rle);
   const std::size_t lineBytes = f.planeBytes * static_cast<std::size_t>(f.planes);
-  for (int y = 0; y < h.height; ++y) {
+  AlphaSurvey alpha;
+  for (int y = 0; y < h.height && !alpha.Meant(); ++y) {
     const std::size_t got = source.Fill(line, lineBytes);
     const std::size_t alphaStart = 3 * f.planeBytes;
     const std::size_t alphaEnd = std::min(got, alphaStart + static_cast<std::size_t>(f.width));
-    for (std::size_t i = alphaStart; i < alphaEnd; ++i) {
-      if (line[i] != 0) return true;
-    }
+    for (std::size_t i = alphaStart; i < alphaEnd && !alpha.Meant(); ++i) alpha.See(line[i]);
     if (got < lineBytes) break;
   }
-  return false;
+  return alpha.Meant();
 }
 
 }  // namespace
@@ -195,7 +183,7 @@ Status DecodePcx(std::span<const std::uint8_t> data, Canvas& canvas) {
 
   std::unique_ptr<std::uint8_t[]> line(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(lineBytes)]);
   if (!line) return Status::OutOfMemory;
-  if (f.layout == Layout::FourPlanes) f.useAlpha = AnyAlpha(body, h, f, line.get());
+  if (f.layout == Layout::FourPlanes) f.useAlpha = AlphaMeant(body, h, f, line.get());
   const Palette palette = f.layout == Layout::Indexed ? MakePalette(h, data) : Palette{};
 
   if (const Status s = canvas.Allocate(h.width, h.height); s != Status::Ok) return s;

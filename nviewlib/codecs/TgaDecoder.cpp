@@ -22,6 +22,7 @@
 #include <new>
 #include <span>
 
+#include "Alpha.h"
 #include "Decoder.h"
 #include "TgaHeader.h"
 #include "TgaPixels.h"
@@ -90,18 +91,17 @@ struct Picture {
 };
 
 // Walks the stream before anything is allocated: proves the data hold the
-// whole picture and finds whether any pixel has a nonzero alpha.
+// whole picture and shows every alpha to the survey.
 template <typename Convert>
-Status Survey(const Picture& pic, bool& anyAlpha) {
+Status Survey(const Picture& pic, AlphaSurvey& alpha) {
   const TgaHeader& h = pic.header;
-  anyAlpha = false;
   return tga::WalkPixelStream(pic.data, h.pixelOffset, h.rle, Convert::kBytes, static_cast<std::uint64_t>(h.width),
                               static_cast<std::uint64_t>(h.height),
                               [&](const std::uint8_t* src, std::uint64_t count, bool repeat) {
-                                if (!Convert::kHasAlphaChannel || anyAlpha) return;
+                                if (!Convert::kHasAlphaChannel || alpha.Meant()) return;
                                 const std::uint64_t n = repeat ? 1 : count;
-                                for (std::uint64_t i = 0; i < n && !anyAlpha; ++i, src += Convert::kBytes) {
-                                  anyAlpha = Convert::AlphaOf(src) != 0;
+                                for (std::uint64_t i = 0; i < n && !alpha.Meant(); ++i, src += Convert::kBytes) {
+                                  alpha.See(Convert::AlphaOf(src));
                                 }
                               });
 }
@@ -109,9 +109,9 @@ Status Survey(const Picture& pic, bool& anyAlpha) {
 template <typename Convert>
 Status Decode(const Picture& pic, Canvas& canvas, Convert convert) {
   const TgaHeader& h = pic.header;
-  bool anyAlpha = false;
-  if (const Status s = Survey<Convert>(pic, anyAlpha); s != Status::Ok) return s;
-  if constexpr (Convert::kHasAlphaChannel) convert.useAlpha = convert.useAlpha && anyAlpha;
+  AlphaSurvey alpha;
+  if (const Status s = Survey<Convert>(pic, alpha); s != Status::Ok) return s;
+  if constexpr (Convert::kHasAlphaChannel) convert.useAlpha = convert.useAlpha && alpha.Meant();
   if (const Status s = canvas.Allocate(h.width, h.height); s != Status::Ok) return s;
   OrientedWriter writer(canvas, h);
   return tga::WalkPixelStream(
@@ -125,11 +125,11 @@ Status Decode(const Picture& pic, Canvas& canvas, Convert convert) {
 template <typename Convert>
 void FillTable(const Picture& pic, Convert convert, Bgra* table, std::size_t tableSize) {
   const TgaHeader& h = pic.header;
-  bool anyAlpha = false;
   const std::uint8_t* map = pic.data.data() + h.mapOffset;
   if constexpr (Convert::kHasAlphaChannel) {
-    for (int i = 0; i < h.mapLength && !anyAlpha; ++i) anyAlpha = Convert::AlphaOf(map + i * Convert::kBytes) != 0;
-    convert.useAlpha = convert.useAlpha && anyAlpha;
+    AlphaSurvey alpha;
+    for (int i = 0; i < h.mapLength && !alpha.Meant(); ++i) alpha.See(Convert::AlphaOf(map + i * Convert::kBytes));
+    convert.useAlpha = convert.useAlpha && alpha.Meant();
   }
   for (std::size_t i = 0; i < tableSize; ++i) table[i] = Bgra{0, 0, 0, 255};
   for (int i = 0; i < h.mapLength; ++i) {
