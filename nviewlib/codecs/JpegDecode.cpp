@@ -37,9 +37,9 @@ constexpr long kMaxCodecMemory = 512L * 1024 * 1024;  // fits a 32-bit long
 constexpr int kRowsPerRead = 16;
 
 struct JpegSession {
-  jpeg_decompress_struct cinfo;
+  jpeg_decompress_struct cinfo{};
   libjpeg::ErrorManager errors;
-  jpeg_progress_mgr progress;
+  jpeg_progress_mgr progress{};
 };
 
 void OnProgress(j_common_ptr cinfo) {

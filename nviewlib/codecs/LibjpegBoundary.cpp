@@ -42,7 +42,7 @@ Status DecoderStatus(const jpeg_decompress_struct& cinfo, bool sawEndOfData) {
   // fails next (no image, a frame header cut short, ...) fails for that.
   if (sawEndOfData) return Status::Truncated;
   const jpeg_error_mgr& err = *cinfo.err;
-  if (Status common; CommonStatus(err.msg_code, common)) return common;
+  if (Status common = Status::Ok; CommonStatus(err.msg_code, common)) return common;
   switch (err.msg_code) {
     case JERR_NO_SOI:
       return Status::NotRecognised;
@@ -72,7 +72,7 @@ Status DecoderStatus(const jpeg_decompress_struct& cinfo, bool sawEndOfData) {
 
 Status WriterStatus(const jpeg_compress_struct& cinfo) {
   const int code = cinfo.err->msg_code;
-  if (Status common; CommonStatus(code, common)) return common;
+  if (Status common = Status::Ok; CommonStatus(code, common)) return common;
   // The bytes could not be handed on: the file (or whatever takes them).
   if (code == JERR_FILE_WRITE) return Status::IoError;
   // The writer's input is our own canvas and settings, so anything else is
@@ -103,7 +103,7 @@ jpeg_error_mgr* Prepare(ErrorManager& errors) {
 }
 
 Status StatusOfError(j_common_ptr cinfo) {
-  if (cinfo->is_decompressor) {
+  if (cinfo->is_decompressor != FALSE) {
     return DecoderStatus(*reinterpret_cast<j_decompress_ptr>(cinfo), ErrorsOf(cinfo).sawEndOfData);
   }
   return WriterStatus(*reinterpret_cast<j_compress_ptr>(cinfo));

@@ -19,8 +19,8 @@ namespace nv::libjpeg {
 
 // Our error manager: libjpeg's fields first, so that cinfo->err leads here.
 struct ErrorManager {
-  jpeg_error_mgr pub;
-  std::jmp_buf escape;
+  jpeg_error_mgr pub{};
+  std::jmp_buf escape{};
   Status failure = Status::Ok;
   bool sawEndOfData = false;  // the decoder ran out of data and made up an end marker
 };

@@ -71,14 +71,16 @@ bool HasVgaPalette(std::span<const std::uint8_t> data) {
 // reach stay black.
 Palette MakePalette(const PcxHeader& h, std::span<const std::uint8_t> data) {
   Palette palette;
-  const auto set = [&](int index, const Rgb& c) { palette.Set(static_cast<std::uint8_t>(index), {c[2], c[1], c[0]}); };
+  const auto set = [&](std::size_t index, const Rgb& c) {
+    palette.Set(static_cast<std::uint8_t>(index), {c[2], c[1], c[0]});
+  };
   const int indexBits = h.bitsPerPixel * h.planes;
   if (indexBits == 1) {
     set(1, {0xFF, 0xFF, 0xFF});
   } else if (indexBits == 8) {
     if (!HasVgaPalette(data)) return Palette::Greys();
     const std::uint8_t* p = data.data() + data.size() - kVgaPaletteSize + 1;
-    for (int i = 0; i < Palette::kSize; ++i, p += 3) set(i, {p[0], p[1], p[2]});
+    for (std::size_t i = 0; i < Palette::kSize; ++i, p += 3) set(i, {p[0], p[1], p[2]});
   } else {
     const std::size_t colours = std::size_t{1} << indexBits;
     const bool blank =

@@ -45,7 +45,7 @@ TEST(MeasureCanvas, GivesRowsPaddedToFourBytesAndTheirTotal) {
       {1, 1, 4, 4},
       {5, 3, 16, 48},
       {4, 2, 12, 24},
-      {32767, 3662, 98304, 98304u * 3662u},
+      {32767, 3662, 98304, std::size_t{98304} * 3662},
       {12000, 10000, 36000, 360'000'000},
   };
   for (const auto& c : cases) {
