@@ -15,7 +15,9 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 READY="$WINEPREFIX/.prefix-ready"
 FONTS="$WINEPREFIX/drive_c/windows/Fonts"
 WINE_FONTS=/usr/share/wine/fonts
-have_wine_fonts() { [ ! -d "$WINE_FONTS" ] || [ -f "$FONTS/tahoma.ttf" ]; }
+# DODO_WINE_FONTS=no makes a prefix without them, as a Windows without
+# Tahoma would be (the window's caption tests).
+have_wine_fonts() { [ "${DODO_WINE_FONTS:-yes}" = no ] || [ ! -d "$WINE_FONTS" ] || [ -f "$FONTS/tahoma.ttf" ]; }
 [ -f "$READY" ] && have_wine_fonts && exit 0
 
 mkdir -p "$(dirname "$WINEPREFIX")"

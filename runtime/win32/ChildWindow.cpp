@@ -1,5 +1,7 @@
 #include "runtime/win32/ChildWindow.h"
 
+#include <algorithm>
+
 #include "runtime/win32/FormWindow.h"
 
 namespace rt::win32 {
@@ -28,18 +30,21 @@ HBRUSH BrushCache::For(std::uint32_t colour) {
   return brush;
 }
 
-bool ChildWindow::Create(HWND parent, const ChildWindow* previousInParent, int id, HFONT font) {
+bool ChildWindow::Create(HWND parent, const ChildWindow* previousInParent, int id) {
   Spec spec = Describe();
   spec.style |= WS_CHILD | WS_CLIPSIBLINGS;
   if (!JoinsGroup() || previousInParent == nullptr || !previousInParent->JoinsGroup()) spec.style |= WS_GROUP;
   if (control_.Visible()) spec.style |= WS_VISIBLE;
   if (!control_.Enabled()) spec.style |= WS_DISABLED;
-  const RECT place = context_.pixels.Place(control_);
-  window_ = CreateWindowExW(spec.exStyle, spec.windowClass, spec.text.c_str(), spec.style, place.left, place.top,
-                            place.right - place.left, place.bottom - place.top, parent,
+  place_ = context_.pixels.Place(control_);
+  window_ = CreateWindowExW(spec.exStyle, spec.windowClass, spec.text.c_str(), spec.style, place_.left, place_.top,
+                            place_.right - place_.left, place_.bottom - place_.top, parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), spec.createParam);
   if (window_ == nullptr) return false;
-  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  // The font is given once, after the fit has chosen it.
+  const RECT laidOut = place_;
+  Fit();
+  if (!EqualRect(&place_, &laidOut)) Move();
   Created();
   return true;
 }
@@ -53,11 +58,16 @@ void ChildWindow::Update(Property property) {
   if (window_ == nullptr) return;
   switch (property) {
     case Property::Geometry:
+      Fit();
       Move();
       break;
-    case Property::Caption:
+    case Property::Caption: {
       SetWindowTextW(window_, control_.Caption().c_str());
+      const RECT before = place_;
+      Fit();
+      if (!EqualRect(&place_, &before)) Move();
       break;
+    }
     case Property::BackColor:
       InvalidateRect(window_, nullptr, TRUE);
       break;
@@ -68,8 +78,45 @@ void ChildWindow::Update(Property property) {
 }
 
 void ChildWindow::Move() {
-  const RECT place = Place();
-  MoveWindow(window_, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+  MoveWindow(window_, place_.left, place_.top, place_.right - place_.left, place_.bottom - place_.top, TRUE);
+}
+
+void ChildWindow::Fit() {
+  const RECT laidOut = context_.pixels.Place(control_);
+  place_ = laidOut;
+  HFONT chosen = context_.fonts.Base();
+  const std::wstring& caption = control_.Caption();
+  if (!caption.empty() && CaptionPlace(chosen)) {
+    // The window's border is not the caption's: the client area is.
+    RECT outer{};
+    RECT client{};
+    GetWindowRect(window_, &outer);
+    GetClientRect(window_, &client);
+    const int borderX = std::max(0, static_cast<int>(outer.right - outer.left - client.right));
+    const int borderY = std::max(0, static_cast<int>(outer.bottom - outer.top - client.bottom));
+    RECT container{};
+    GetClientRect(GetParent(window_), &container);
+    const int room = RoomBelow(control_, context_.controls, context_.pixels, container.bottom);
+    const int base = context_.fonts.BaseHeight();
+    for (int size = base; size >= base * 3 / 4; --size) {
+      chosen = context_.fonts.At(size);
+      const CaptionLayout layout = CaptionPlace(chosen).value_or(CaptionLayout{});
+      const int width = laidOut.right - laidOut.left - borderX - layout.insets.left - layout.insets.right;
+      const int height = laidOut.bottom - laidOut.top - borderY - layout.insets.top - layout.insets.bottom;
+      const std::optional<int> lines =
+          CaptionHeight(window_, chosen, caption, width, layout.wraps, context_.pixels.DotsPerInchY());
+      if (!lines) continue;
+      if (*lines <= height) break;
+      if (layout.wraps && laidOut.bottom + (*lines - height) <= room) {
+        place_.bottom = laidOut.bottom + (*lines - height);
+        break;
+      }
+    }
+  }
+  if (chosen != font_) {
+    font_ = chosen;
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  }
 }
 
 bool ChildWindow::Command(UINT code) {

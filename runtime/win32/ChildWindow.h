@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "runtime/Control.h"
+#include "runtime/win32/CaptionFit.h"
+#include "runtime/win32/FormWindow.h"
 #include "runtime/win32/HandlerGate.h"
 #include "runtime/win32/PixelScale.h"
 
@@ -38,7 +41,10 @@ COLORREF ColourOf(std::uint32_t colour);
 struct ChildContext {
   HandlerGate& gate;
   const PixelScale& pixels;
+  ControlFonts& fonts;
   BrushCache& brushes;
+  // Every control of the form, for the room a caption may grow into.
+  const std::vector<Control*>& controls;
   // The option buttons of each container, in the order they were made.
   std::map<const Control*, std::vector<OptionButtonWindow*>>& optionGroups;
 };
@@ -60,7 +66,7 @@ class ChildWindow {
   // Creates the window in `parent` with the control's laid-out state. An
   // option button that follows another in its container joins its group
   // for the arrow keys; any other control ends a group.
-  bool Create(HWND parent, const ChildWindow* previousInParent, int id, HFONT font);
+  bool Create(HWND parent, const ChildWindow* previousInParent, int id);
   // The window is being destroyed with the form's.
   void Forget();
 
@@ -99,16 +105,28 @@ class ChildWindow {
   virtual bool EchoesProgram() const { return false; }
   virtual bool JoinsGroup() const { return false; }
   virtual void Forgotten() {}
-  // Where the window goes: the laid-out place.
-  virtual RECT Place() const { return context_.pixels.Place(control_); }
+  // Where the window draws its caption in `font`; nothing for a window
+  // that shows no caption of its own.
+  virtual std::optional<CaptionLayout> CaptionPlace(HFONT /*font*/) const { return std::nullopt; }
 
   const ChildContext& Context() const { return context_; }
-  void Move();
+  // Where the window is: its laid-out place, grown downwards where its
+  // wrapped caption needs more lines.
+  const RECT& Place() const { return place_; }
 
  private:
+  // Places the window and picks its font so that its caption shows whole:
+  // a wrapped caption that needs more lines grows the box downwards,
+  // keeping its place and width, into the room below it; a caption that
+  // still does not fit gets the font a pixel smaller at a time.
+  void Fit();
+  void Move();
+
   Control& control_;
   const ChildContext& context_;
   HWND window_ = nullptr;
+  RECT place_{};
+  HFONT font_ = nullptr;
 };
 
 // The child window for a control of any kind but the form itself.

@@ -51,6 +51,12 @@ class FrameWindow final : public Typed<Frame> {
     // The dialog keys reach the controls inside.
     return {L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, control_.Caption()};
   }
+  std::optional<CaptionLayout> CaptionPlace(HFONT /*font*/) const override {
+    CaptionLayout layout = OnFrameEdge(Window());
+    // Only the caption's line counts: the frame's height holds its controls.
+    layout.insets.bottom = 0;
+    return layout;
+  }
 };
 
 class LabelWindow final : public Typed<Label> {
@@ -66,6 +72,7 @@ class LabelWindow final : public Typed<Label> {
   Spec Describe() override {
     return {L"STATIC", static_cast<DWORD>(SS_LEFT | (control_.Border() ? SS_SUNKEN : 0)), 0, control_.Caption()};
   }
+  std::optional<CaptionLayout> CaptionPlace(HFONT /*font*/) const override { return InLabel(); }
 };
 
 class TextBoxWindow final : public Typed<TextBox> {
@@ -110,6 +117,7 @@ class CheckBoxWindow final : public Typed<CheckBox> {
     if (control_.Height() >= 1.5 * kLineTwips) style |= BS_MULTILINE;
     return {L"BUTTON", style, 0, control_.Caption()};
   }
+  std::optional<CaptionLayout> CaptionPlace(HFONT font) const override { return BesideCheckMark(Window(), font); }
   void Created() override { Updated(Property::Value); }
   void Updated(Property property) override {
     if (property == Property::Value) SendMessageW(Window(), BM_SETCHECK, CheckState(control_.Value()), 0);
@@ -147,6 +155,7 @@ class OptionButtonWindow final : public Typed<OptionButton> {
 
  private:
   Spec Describe() override { return {L"BUTTON", BS_RADIOBUTTON | WS_TABSTOP, 0, control_.Caption()}; }
+  std::optional<CaptionLayout> CaptionPlace(HFONT font) const override { return BesideCheckMark(Window(), font); }
   void Created() override { Updated(Property::Value); }
   void Updated(Property property) override {
     if (property == Property::Value)
@@ -191,6 +200,7 @@ class CommandButtonWindow final : public Typed<CommandButton> {
 
  private:
   Spec Describe() override { return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, control_.Caption()}; }
+  std::optional<CaptionLayout> CaptionPlace(HFONT /*font*/) const override { return OnButtonFace(Window()); }
   bool OnCommand(UINT code) override {
     if (code != BN_CLICKED) return false;
     Context().gate.Run([this] { control_.Click(); });

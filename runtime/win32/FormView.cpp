@@ -30,7 +30,9 @@ bool FormView::Create(Form& form, const std::vector<Control*>& controls, std::ve
   if (window_ != nullptr) return false;
   form_ = &form;
   onClose_ = std::move(onClose);
+  controls_ = controls;
   pixels_ = PixelScale{environment_.TwipsPerPixelX(), environment_.TwipsPerPixelY()};
+  fonts_.SetResolution(pixels_.DotsPerInchY());
 
   INITCOMMONCONTROLSEX common{};
   common.dwSize = sizeof common;
@@ -66,7 +68,7 @@ void FormView::CreateChildren(const std::vector<Control*>& controls) {
     if (control->Container() != nullptr && control->Container() != form_) {
       if (const HWND container = WindowOf(*control->Container())) parent = container;
     }
-    if (!child->Create(parent, lastInParent[parent], id++, font_.Get(pixels_.DotsPerInchY()))) continue;
+    if (!child->Create(parent, lastInParent[parent], id++)) continue;
     if (parent != window_ && containers.insert(parent).second) {
       SetWindowSubclass(parent, FrameProc, kFrameSubclassId, reinterpret_cast<DWORD_PTR>(this));
     }
@@ -240,6 +242,16 @@ LRESULT CALLBACK FormView::FrameProc(HWND window, UINT message, WPARAM wParam, L
       GetClientRect(window, &client);
       FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
       return 1;
+    }
+    case WM_PRINTCLIENT: {
+      // A themed control asks for the background behind it in its own
+      // device context; the group box would leave its own font selected
+      // there (Wine), and the control's caption drawn in it. Nothing of the
+      // frame lies behind a control but the background.
+      RECT client{};
+      GetClientRect(window, &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+      return 0;
     }
     case WM_NCDESTROY:
       RemoveWindowSubclass(window, FrameProc, kFrameSubclassId);

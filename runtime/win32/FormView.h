@@ -93,12 +93,13 @@ class FormView final : public ControlView, public WindowHost {
   PixelScale pixels_;
   Form* form_ = nullptr;
   HWND window_ = nullptr;
-  ControlFont font_;
+  ControlFonts fonts_;
   FormIcons icons_;
   BrushCache brushes_;
   HandlerGate gate_;
   std::map<const Control*, std::vector<OptionButtonWindow*>> optionGroups_;
-  ChildContext context_{gate_, pixels_, brushes_, optionGroups_};
+  std::vector<Control*> controls_;
+  ChildContext context_{gate_, pixels_, fonts_, brushes_, controls_, optionGroups_};
   ChildWindows children_;
   KeyboardFocus focus_{children_};
   std::function<void()> onClose_;

@@ -55,19 +55,21 @@ void FormIcons::SetOn(HWND window, int iconResource) {
   SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_ != nullptr ? small_ : fallback));
 }
 
-ControlFont::~ControlFont() {
-  if (font_ != nullptr) DeleteObject(font_);
+ControlFonts::~ControlFonts() {
+  for (auto& [height, font] : fonts_) DeleteObject(font);
 }
 
-HFONT ControlFont::Get(int dotsPerInch) {
-  if (font_ != nullptr) return font_;
+HFONT ControlFonts::At(int pixelHeight) {
+  const auto found = fonts_.find(pixelHeight);
+  if (found != fonts_.end()) return found->second;
   LOGFONTW font{};
   GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
   wcscpy_s(font.lfFaceName, L"Tahoma");
-  font.lfHeight = -MulDiv(8, dotsPerInch, 72);
+  font.lfHeight = -pixelHeight;
   font.lfWidth = 0;
-  font_ = CreateFontIndirectW(&font);
-  return font_;
+  HFONT made = CreateFontIndirectW(&font);
+  fonts_[pixelHeight] = made;
+  return made;
 }
 
 }  // namespace rt::win32

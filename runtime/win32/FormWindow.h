@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 
 namespace rt::win32 {
@@ -37,19 +38,26 @@ class FormIcons {
   HICON small_ = nullptr;
 };
 
-// The font of the controls at the screen's resolution: Tahoma at 8 points,
-// which every Windows has; wider faces wrap the captions in their laid-out
-// sizes.
-class ControlFont {
+// The fonts of the controls at the screen's resolution: Tahoma at 8 points,
+// which every Windows has, and the same face a pixel smaller at a time for
+// a caption that does not fit its box in 8 points (another face stands in
+// where Tahoma is missing, and it may be wider).
+class ControlFonts {
  public:
-  ControlFont() = default;
-  ~ControlFont();
-  ControlFont(const ControlFont&) = delete;
-  ControlFont& operator=(const ControlFont&) = delete;
-  HFONT Get(int dotsPerInch);
+  ControlFonts() = default;
+  ~ControlFonts();
+  ControlFonts(const ControlFonts&) = delete;
+  ControlFonts& operator=(const ControlFonts&) = delete;
+  void SetResolution(int dotsPerInch) { dotsPerInch_ = dotsPerInch; }
+  // The character height of the 8-point font, in pixels.
+  int BaseHeight() const { return MulDiv(8, dotsPerInch_, 72); }
+  // The font of this character height, kept while the view lives.
+  HFONT At(int pixelHeight);
+  HFONT Base() { return At(BaseHeight()); }
 
  private:
-  HFONT font_ = nullptr;
+  int dotsPerInch_ = 96;
+  std::map<int, HFONT> fonts_;
 };
 
 }  // namespace rt::win32
