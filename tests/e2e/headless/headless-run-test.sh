@@ -9,7 +9,8 @@
 #   setup mode  a screenshot of the window, the window closed, "done";
 #   overwrite   single-file mode converting at once, over an output that
 #               exists: the question printed, shot and answered with its
-#               default button ("Yes"), the output replaced.
+#               default button ("Yes"), the output replaced;
+#   timeout     a program that does not end is ended after the time limit.
 # Each run has a prefix and folder of its own under WORK and must end well
 # within its time limit.
 set -euo pipefail
@@ -104,6 +105,19 @@ expect_line "$out" "^run: wrote $WORK/overwrite/pictures/cat.jpg \([0-9]+ bytes\
 giftopnm "$WORK/overwrite/pictures/cat.gif" >"$WORK/overwrite/cat.ppm" 2>/dev/null
 same_pixels "$WORK/overwrite/pictures/cat.jpg" "$WORK/overwrite/cat.ppm"
 ls "$WORK"/overwrite/run/screenshots/0?-message.png >/dev/null 2>&1 || fail "overwrite: no screenshot of the question"
+
+# A program that never ends by itself is ended after the time limit (here
+# Wine's notepad, which shows no window the watcher knows).
+status=0
+start=$(date +%s)
+out="$(env -u DISPLAY WINEPREFIX="$WORK/setup/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+  DODO_RUN_TAIL="" timeout "$LIMIT" "$REPO/scripts/with-xvfb.sh" bash -c \
+  'wine "$0" "$1" "C:\\windows\\notepad.exe" 5; status=$?; wineserver -k; exit $status' \
+  "$DODO_HEADLESS_RUN" "$WORK/setup/run/screenshots" 2>&1)" || status=$?
+echo "$out"
+[ "$status" -eq 1 ] || fail "timeout: the watcher ended with status $status, not 1"
+[ $(($(date +%s) - start)) -lt 100 ] || fail "timeout: a 5 s limit took $(($(date +%s) - start)) s"
+expect_line "$out" "^run: gave up after 5 s with the program still running; ended it$"
 
 if [ "$failures" -gt 0 ]; then
   echo "headless run: $failures check(s) failed" >&2
