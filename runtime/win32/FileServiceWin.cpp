@@ -103,8 +103,10 @@ bool ReachedThroughLink(HANDLE file, const std::wstring& fullPath) {
 enum class Look { Nothing, PlainFile, SomethingElse, Failed };
 
 // What the name is, without following a link; a plain file's handle (no
-// access) stays open in `file` for the caller.
-Look LookAt(const std::wstring& path, std::wstring& fullPath, HANDLE& file, DWORD& error) {
+// access) stays open in `file` for the caller. With `findDanglingLinks` a
+// name that cannot be opened is also tried by an exclusive creation, which
+// is what tells a link to nothing from no entry at all.
+Look LookAt(const std::wstring& path, bool findDanglingLinks, std::wstring& fullPath, HANDLE& file, DWORD& error) {
   file = INVALID_HANDLE_VALUE;
   fullPath = UsablePath(path) ? FullPath(path) : std::wstring();
   if (fullPath.empty()) {
@@ -116,6 +118,7 @@ Look LookAt(const std::wstring& path, std::wstring& fullPath, HANDLE& file, DWOR
   if (file == INVALID_HANDLE_VALUE) {
     error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND) return Look::Failed;
+    if (!findDanglingLinks) return Look::Nothing;
     // A link whose target is missing cannot be opened, yet the name is
     // taken: only an exclusive creation tells.
     const HANDLE made = CreateFileW(fullPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -140,7 +143,7 @@ std::optional<FileService::Holds> FileServiceWin::Probe(const std::wstring& path
   std::wstring fullPath;
   HANDLE file = INVALID_HANDLE_VALUE;
   DWORD error = 0;
-  const Look look = LookAt(path, fullPath, file, error);
+  const Look look = LookAt(path, true, fullPath, file, error);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   switch (look) {
     case Look::Nothing:
@@ -200,7 +203,7 @@ bool FileServiceWin::Delete(const std::wstring& path) {
   std::wstring fullPath;
   HANDLE file = INVALID_HANDLE_VALUE;
   DWORD error = 0;
-  const Look look = LookAt(path, fullPath, file, error);
+  const Look look = LookAt(path, false, fullPath, file, error);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   // Wine deletes a link's target, not the link: a link is left alone.
   return look == Look::PlainFile && DeleteFileW(fullPath.c_str()) != FALSE;
