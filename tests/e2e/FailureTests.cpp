@@ -94,5 +94,41 @@ TEST_F(ReadOnlyFolderTest, SaveIntoAReadOnlyFolderNamesTheFileAndLosesNothing) {
   EXPECT_EQ(ReadBytes(source), original) << "the source was changed";
 }
 
+// What the library tells of a failed load reaches the user in words of its
+// own, naming the file, and the exit code says that it was not converted.
+using LoadStatusTest = ProgramTest;
+
+struct StatusCase {
+  const char* name;
+  std::optional<std::vector<std::uint8_t>> bytes;  // cat.bmp's content; nothing: no such file
+  const wchar_t* says;
+};
+
+TEST_F(LoadStatusTest, EachFailedLoadIsSaidInItsOwnWords) {
+  const StatusCase cases[] = {
+      {"empty file", std::vector<std::uint8_t>{}, L"is empty"},
+      {"no such file", std::nullopt, L"does not exist"},
+      {"not a picture", std::vector<std::uint8_t>{'n', 'o', 't', 'e', 's', ' ', 'f', 'o', 'r', ' ', 'm', 'e'},
+       L"is damaged or not a picture of a known kind"},
+  };
+  for (const StatusCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    messagesSeen_.clear();
+    StoreSetting("DefaultQuality", "1");
+    std::wstring pictures = NewFolder(Widen(c.name));
+    std::wstring source = JoinPath(pictures, L"cat.bmp");
+    if (c.bytes) {
+      ASSERT_TRUE(WriteBytes(source, *c.bytes));
+    }
+
+    ASSERT_TRUE(Start(L"/" + source));
+    ASSERT_TRUE(WaitForExitRecordingMessages()) << "the program did not end by itself";
+    ASSERT_EQ(messagesSeen_.size(), 1u) << "expected one message";
+    EXPECT_NE(messagesSeen_[0].find(L"\"" + source + L"\" " + c.says), std::wstring::npos) << Narrow(messagesSeen_[0]);
+    EXPECT_EQ(child_.ExitCode(), 1u) << "the exit code does not say that the file was not converted";
+    EXPECT_EQ(ListFolder(pictures), c.bytes ? std::vector<std::wstring>{L"cat.bmp"} : std::vector<std::wstring>{});
+  }
+}
+
 }  // namespace
 }  // namespace e2e
