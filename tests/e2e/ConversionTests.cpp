@@ -153,5 +153,35 @@ TEST_F(BatchTest, ChosenFileTypeConvertsOnlyThatType) {
   ExpectSettingsWritten({"0", "85", "*.gif", "0", "0"});
 }
 
+// Under "All formats" with "Don't prompt for overwrite": a.bmp and a.dib
+// both name a.jpg, and the batch keeps both results; a JPEG source is left
+// as it is. The end message says both.
+TEST_F(BatchTest, AllFormatsKeepsEveryResultAndLeavesJpegSourcesAlone) {
+  StoreSetting("DefaultBatchType", "1");
+  StoreSetting("PromptBatchOverwrite", "1");
+  std::wstring pictures = NewFolder(L"pictures");
+  const QuarterPattern bitmap{48, 32}, device{24, 16};
+  WritePicture(pictures, L"a.bmp", bitmap);
+  WritePicture(pictures, L"a.dib", device);
+  const std::vector<std::uint8_t> holiday = {0xFF, 0xD8, 0xFF, 'a', ' ', 'q', 'u', 'a', 'l', 'i', 't', 'y',
+                                             ' ',  '9',  '5',  ' ', 'o', 'r', 'i', 'g', 'i', 'n', 'a', 'l'};
+  ASSERT_TRUE(WriteBytes(JoinPath(pictures, L"holiday.jpg"), holiday));
+
+  ASSERT_TRUE(Start(L"?" + pictures));
+  ASSERT_TRUE(WaitForExitRecordingMessages(120000)) << "the batch did not end by itself";
+  EXPECT_EQ(child_.ExitCode(), 0u);
+  ExpectJpegOf(JoinPath(pictures, L"a.jpg"), bitmap);
+  ExpectJpegOf(JoinPath(pictures, L"a_2.jpg"), device);
+  EXPECT_EQ(ReadBytes(JoinPath(pictures, L"holiday.jpg")), holiday) << "the JPEG source was re-encoded";
+  EXPECT_EQ(ListFolder(pictures),
+            (std::vector<std::wstring>{L"a.bmp", L"a.dib", L"a.jpg", L"a_2.jpg", L"holiday.jpg"}));
+  ASSERT_EQ(messagesSeen_.size(), 1u) << "expected the end message alone";
+  const std::wstring& message = messagesSeen_[0];
+  EXPECT_NE(message.find(L"\"" + JoinPath(pictures, L"a.dib") + L"\" as \"" + JoinPath(pictures, L"a_2.jpg") + L"\""),
+            std::wstring::npos)
+      << Narrow(message);
+  EXPECT_NE(message.find(L"already JPEG: 1 files"), std::wstring::npos) << Narrow(message);
+}
+
 }  // namespace
 }  // namespace e2e
