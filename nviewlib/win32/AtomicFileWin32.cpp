@@ -60,7 +60,12 @@ bool AtomicFile::CloseFile() {
 
 bool AtomicFile::Commit() {
   if (!open_) return false;
-  bool ok = !failed_ && FlushFileBuffers(AsHandle(handle_)) != 0;
+  // The flush keeps a file that is being replaced whole until its new content
+  // is on the disk. A new name has nothing to lose in a crash but the new
+  // file itself, and is not flushed: a flush waits for the disk, which for a
+  // batch of pictures costs more than their encoding.
+  const bool replacing = GetFileAttributesW(target_.c_str()) != INVALID_FILE_ATTRIBUTES;
+  bool ok = !failed_ && (!replacing || FlushFileBuffers(AsHandle(handle_)) != 0);
   ok = CloseFile() && ok;
   ok = ok && MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   if (!ok) DeleteFileW(temp_.c_str());
