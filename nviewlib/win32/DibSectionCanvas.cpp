@@ -4,10 +4,42 @@
 
 namespace nv {
 
+HBITMAP DibSectionPool::Take(int width, int height, std::uint8_t*& bits) {
+  if (bitmap_ == nullptr || width != width_ || height != height_) {
+    Release();
+    return nullptr;
+  }
+  HBITMAP bitmap = bitmap_;
+  bits = bits_;
+  bitmap_ = nullptr;
+  bits_ = nullptr;
+  width_ = height_ = 0;
+  return bitmap;
+}
+
+void DibSectionPool::Give(HBITMAP bitmap, std::uint8_t* bits, int width, int height) {
+  Release();
+  bitmap_ = bitmap;
+  bits_ = bits;
+  width_ = width;
+  height_ = height;
+}
+
+void DibSectionPool::Release() {
+  if (bitmap_) DeleteObject(bitmap_);
+  bitmap_ = nullptr;
+  bits_ = nullptr;
+  width_ = height_ = 0;
+}
+
 DibSectionCanvas::~DibSectionCanvas() { Release(); }
 
 void DibSectionCanvas::Release() {
-  if (bitmap_) DeleteObject(bitmap_);
+  if (bitmap_ && pool_) {
+    pool_->Give(bitmap_, bits_, width_, height_);
+  } else if (bitmap_) {
+    DeleteObject(bitmap_);
+  }
   bitmap_ = nullptr;
   bits_ = nullptr;
   width_ = height_ = 0;
@@ -16,6 +48,18 @@ void DibSectionCanvas::Release() {
 
 Status DibSectionCanvas::Reserve(const CanvasLayout& layout, Fill fill) {
   Release();
+  std::uint8_t* kept = nullptr;
+  if (HBITMAP bitmap = pool_ ? pool_->Take(layout.width, layout.height, kept) : nullptr) {
+    // Whatever drew into it last must have finished before it is rewritten.
+    GdiFlush();
+    bitmap_ = bitmap;
+    bits_ = kept;
+    width_ = layout.width;
+    height_ = layout.height;
+    stride_ = layout.stride;
+    if (fill == Fill::White) std::memset(bits_, 0xFF, layout.bytes);
+    return Status::Ok;
+  }
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = layout.width;

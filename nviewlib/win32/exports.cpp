@@ -14,8 +14,10 @@
 
 namespace {
 
-// The one current picture. Callers are single-threaded, as the program is.
-nv::Library g_library([] { return std::make_unique<nv::DibSectionCanvas>(); });
+// The one current picture, and the bitmap the next one of its size reuses.
+// Callers are single-threaded, as the program is.
+nv::DibSectionPool g_sections;
+nv::Library g_library([] { return std::make_unique<nv::DibSectionCanvas>(&g_sections); });
 // How the latest NViewLibLoad ended.
 nv::LoadStatus g_lastLoad = nv::LoadStatus::NoLoad;
 
@@ -83,7 +85,10 @@ std::int16_t __stdcall NViewLibSaveAsJPG(std::int16_t quality, const char* path)
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   // Unloading releases the current picture's bitmap, so that a caller that
   // loads and frees the library repeatedly leaks no GDI object.
-  if (reason == DLL_PROCESS_DETACH) g_library.Clear();
+  if (reason == DLL_PROCESS_DETACH) {
+    g_library.Clear();
+    g_sections.Release();
+  }
   return TRUE;
 }
 

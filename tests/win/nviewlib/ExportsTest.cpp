@@ -474,3 +474,53 @@ TEST_F(NViewLibExports, JpegLoadsAndResavesAtTheSameSize) {
 }
 
 }  // namespace
+
+// The bitmap of a picture is reused for the next picture of its size: what
+// the next load gives must be that picture alone, also where the file leaves
+// pixels out (white), never the earlier picture showing through.
+TEST_F(NViewLibExports, ABitmapReusedForAPictureOfTheSameSizeHoldsOnlyThatPicture) {
+  const int width = 16, height = 16;
+  ASSERT_NE(Load(WritePattern(L"first.bmp", width, height)), 0);
+  // A run-length bitmap of the same size that paints its bottom row red and
+  // ends there: the rest is white.
+  std::vector<std::uint8_t> rle(14 + 40 + 2 * 4, 0);
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) rle[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  const std::uint8_t runs[] = {static_cast<std::uint8_t>(width), 1, 0, 1};  // one run, end of bitmap
+  rle.insert(rle.end(), std::begin(runs), std::end(runs));
+  rle[0] = 'B';
+  rle[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(rle.size()));
+  put32(10, 14 + 40 + 2 * 4);
+  put32(14, 40);
+  put32(18, width);
+  put32(22, height);
+  rle[26] = 1;   // planes
+  rle[28] = 8;   // bits per pixel
+  put32(30, 1);  // BI_RLE8
+  put32(34, sizeof runs);
+  put32(46, 2);               // colours used
+  put32(54 + 4, 0x00FF0000);  // palette entry 1: red (B, G, R, 0)
+  const std::wstring rlePath = In(L"second.bmp");
+  ASSERT_TRUE(WriteAll(rlePath, rle.data(), rle.size()));
+  const auto second = Load(rlePath);
+  ASSERT_NE(second, 0);
+  const std::vector<COLORREF> pixels =
+      PixelsThroughDc(reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(second)), width, height);
+  ASSERT_EQ(pixels.size(), static_cast<std::size_t>(width * height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const COLORREF expected = y == height - 1 ? RGB(255, 0, 0) : RGB(255, 255, 255);
+      ASSERT_EQ(pixels[static_cast<std::size_t>(y * width + x)], expected) << "at " << x << "," << y;
+    }
+  }
+  // A picture of another size gets a bitmap of its own size.
+  const auto third = Load(WritePattern(L"third.bmp", 9, 3));
+  ASSERT_NE(third, 0);
+  BITMAP info{};
+  ASSERT_EQ(GetObjectW(reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(third)), sizeof info, &info),
+            static_cast<int>(sizeof info));
+  EXPECT_EQ(info.bmWidth, 9);
+  EXPECT_EQ(info.bmHeight, 3);
+}
