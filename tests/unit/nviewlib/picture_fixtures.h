@@ -3,6 +3,7 @@
 // so that a flipped, mirrored or channel-swapped decode shows.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -126,7 +127,11 @@ inline Bytes BmpRle8(int width, int height) {
   Put32(file, 46, 2);  // colours used
   file[54 + 2] = 255;  // index 0: red (B, G, R, 0)
   file[58 + 0] = 255;  // index 1: blue
-  file.insert(file.end(), pixels.begin(), pixels.end());
+  // Resized and copied rather than inserted: GCC 12 for i686 takes the
+  // insertion for an overflow of the 62-byte header (-Warray-bounds).
+  const std::size_t header = file.size();
+  file.resize(header + pixels.size());
+  std::copy(pixels.begin(), pixels.end(), file.begin() + static_cast<std::ptrdiff_t>(header));
   Put32(file, 2, static_cast<std::uint32_t>(file.size()));
   return file;
 }

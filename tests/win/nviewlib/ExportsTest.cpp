@@ -483,16 +483,17 @@ TEST_F(NViewLibExports, ABitmapReusedForAPictureOfTheSameSizeHoldsOnlyThatPictur
   ASSERT_NE(Load(WritePattern(L"first.bmp", width, height)), 0);
   // A run-length bitmap of the same size that paints its bottom row red and
   // ends there: the rest is white.
-  std::vector<std::uint8_t> rle(14 + 40 + 2 * 4, 0);
+  constexpr std::size_t kRunsAt = 14 + 40 + 2 * 4;
+  const std::uint8_t runs[] = {static_cast<std::uint8_t>(width), 1, 0, 1};  // one run, end of bitmap
+  std::vector<std::uint8_t> rle(kRunsAt + sizeof runs, 0);
   auto put32 = [&](std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) rle[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
   };
-  const std::uint8_t runs[] = {static_cast<std::uint8_t>(width), 1, 0, 1};  // one run, end of bitmap
-  rle.insert(rle.end(), std::begin(runs), std::end(runs));
+  for (std::size_t i = 0; i < sizeof runs; ++i) rle[kRunsAt + i] = runs[i];
   rle[0] = 'B';
   rle[1] = 'M';
   put32(2, static_cast<std::uint32_t>(rle.size()));
-  put32(10, 14 + 40 + 2 * 4);
+  put32(10, kRunsAt);
   put32(14, 40);
   put32(18, width);
   put32(22, height);
