@@ -28,7 +28,6 @@ class DibSectionPool {
   void Release();
 
  private:
-  DibSectionPool* pool_;
   HBITMAP bitmap_ = nullptr;
   std::uint8_t* bits_ = nullptr;
   int width_ = 0;
@@ -62,6 +61,7 @@ class DibSectionCanvas final : public Canvas {
   Status Reserve(const CanvasLayout& layout, Fill fill) override;
   void Release();
 
+  DibSectionPool* pool_;
   HBITMAP bitmap_ = nullptr;
   std::uint8_t* bits_ = nullptr;
   int width_ = 0;
