@@ -89,21 +89,23 @@ expect_line "$out" "^run: done: setup mode converts nothing$"
 /usr/bin/identify "$WORK/setup/run/screenshots/01-window.png" >/dev/null 2>&1 || fail "setup: the screenshot is no picture"
 
 # The overwrite question, in single-file mode converting at once.
-mkdir -p "$WORK/overwrite/pictures"
-cp "$REPO/tests/data/demo/sample-gif.gif" "$WORK/overwrite/pictures/cat.gif"
-printf 'an older cat.jpg' >"$WORK/overwrite/pictures/cat.jpg"
+# The folder's name has blanks: the path reaches the program as typed.
+pictures="$WORK/overwrite/my  pictures"
+mkdir -p "$pictures"
+cp "$REPO/tests/data/demo/sample-gif.gif" "$pictures/cat.gif"
+printf 'an older cat.jpg' >"$pictures/cat.jpg"
 WINEPREFIX="$WORK/overwrite/wineprefix" "$REPO/scripts/wine-prefix.sh"
 WINEPREFIX="$WORK/overwrite/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine reg add 'HKCU\Software\jex\dodozuzado' \
   /v DefaultQuality /d 1 /f >/dev/null 2>&1
 WINEPREFIX="$WORK/overwrite/wineprefix" wineserver -w
-out="$(run_headless overwrite "/$WORK/overwrite/pictures/cat.gif")"
+out="$(run_headless overwrite "/$pictures/cat.gif")"
 echo "$out"
 expect_line "$out" "^run: message box \"Output File Exists\": .*cat\.jpg Press 'Yes' to overwrite"
 expect_line "$out" "^run: screenshot of the message box: $WORK/overwrite/run/screenshots/0[12]-message.png$"
 expect_line "$out" "^run: answered \"Yes\", the box's default button"
-expect_line "$out" "^run: wrote $WORK/overwrite/pictures/cat.jpg \([0-9]+ bytes\)$"
-giftopnm "$WORK/overwrite/pictures/cat.gif" >"$WORK/overwrite/cat.ppm" 2>/dev/null
-same_pixels "$WORK/overwrite/pictures/cat.jpg" "$WORK/overwrite/cat.ppm"
+expect_line "$out" "^run: wrote $pictures/cat.jpg \([0-9]+ bytes\)$"
+giftopnm "$pictures/cat.gif" >"$WORK/overwrite/cat.ppm" 2>/dev/null
+same_pixels "$pictures/cat.jpg" "$WORK/overwrite/cat.ppm"
 ls "$WORK"/overwrite/run/screenshots/0?-message.png >/dev/null 2>&1 || fail "overwrite: no screenshot of the question"
 
 # A program that never ends by itself is ended after the time limit (here
