@@ -29,6 +29,7 @@ class FileReader {
   FileReader() = default;
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
+  ~FileReader() = default;
 
   // Reads the whole file. NotFound when there is no file of that name (or
   // it is a folder), InUse when another program has it locked or opened

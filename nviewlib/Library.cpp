@@ -51,6 +51,9 @@ Status Library::Load(const std::filesystem::path& path) {
   // The file's bytes are needed only while they are decoded.
   struct Recycled {
     FileReader& reader;
+    explicit Recycled(FileReader& used) : reader(used) {}
+    Recycled(const Recycled&) = delete;  // one recycle per read
+    Recycled& operator=(const Recycled&) = delete;
     ~Recycled() { reader.Recycle(); }
   } recycled{reader_};
   Status decoded = Status::Ok;

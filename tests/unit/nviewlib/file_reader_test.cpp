@@ -80,7 +80,7 @@ TEST(FileReader, PipeIsReadToItsEnd) {
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   // A few bytes, whose writer may be gone before they are read, and more
   // than a pipe holds and than one chunk of reading.
-  for (const std::size_t size : {std::size_t{10}, std::size_t{200'000}, std::size_t{17 * 1024 * 1024}}) {
+  for (const std::size_t size : {std::size_t{10}, std::size_t{200'000}, std::size_t{17} * 1024 * 1024}) {
     SCOPED_TRACE(size);
     const Bytes bytes = Pattern(size);
     std::thread writer([&] { WriteBytes(pipe, bytes); });

@@ -54,7 +54,7 @@ Bytes Jpeg(int width, int height, const nv::JpegMarkers* markers = nullptr) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const Bgr c = Expected(x / 8, y / 8);  // in 8x8 blocks, so the JPEG keeps them clean
-      nv::PutPixel(canvas.Row(y) + x * 3, c.b, c.g, c.r);
+      nv::PutPixel(canvas.Row(y) + static_cast<std::ptrdiff_t>(x) * 3, c.b, c.g, c.r);
     }
   Bytes out;
   EXPECT_EQ(nv::EncodeJpeg(canvas, 100, markers,
@@ -72,7 +72,7 @@ Bytes Truncated(Bytes bytes, std::size_t size) {
 }
 
 Bgr PixelAt(nv::Library& library, int x, int y) {
-  const std::uint8_t* p = library.Picture()->Row(y) + x * 3;
+  const std::uint8_t* p = library.Picture()->Row(y) + static_cast<std::ptrdiff_t>(x) * 3;
   return {p[0], p[1], p[2]};
 }
 
@@ -227,7 +227,7 @@ TEST_F(LibraryTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
 
 TEST_F(LibraryTest, SaveOnAFullDiskKeepsTheOldFileAndLeavesNoPart) {
   const std::string old(3000, 'o');
-  if (!folder_.MakeTiny("tiny", 16 * 1024, [&old](const fs::path& f) { WriteText(f / "out.jpg", old); }))
+  if (!folder_.MakeTiny("tiny", std::size_t{16} * 1024, [&old](const fs::path& f) { WriteText(f / "out.jpg", old); }))
     GTEST_SKIP() << "SKIPPED: a small tmpfs needs mount privileges";
   // Noise does not compress: its JPEG is far larger than the disk.
   nv::MemoryCanvas noise;
