@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const nv::Status status = nv::DecodeGif(bytes, canvas);
   // A picture is only ever decoded into a canvas it allocated, and bytes the
   // sniffer does not claim are not decoded.
-  if (status == nv::Status::Ok && !canvas.Allocated()) __builtin_trap();
+  if ((status == nv::Status::Ok || status == nv::Status::Incomplete) && !canvas.Allocated()) __builtin_trap();
   if (nv::SniffGif(bytes) == (status == nv::Status::NotRecognised)) __builtin_trap();
   return 0;
 }

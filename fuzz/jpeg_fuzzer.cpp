@@ -16,9 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ExactRowCanvas canvas;
   nv::JpegMarkers markers;
   const nv::Status status = nv::DecodeJpeg(bytes, canvas, &markers);
-  if (status == nv::Status::Ok && !canvas.Allocated()) __builtin_trap();
+  const bool picture = status == nv::Status::Ok || status == nv::Status::Incomplete;
+  if (picture && !canvas.Allocated()) __builtin_trap();
   // A failed decode hands back no metadata, and what it hands back is what it claims.
-  if (status != nv::Status::Ok && !markers.Empty()) __builtin_trap();
+  if (!picture && !markers.Empty()) __builtin_trap();
   for (const auto& segment : markers.exif) {
     if (segment.size() < 6 || segment[0] != 'E') __builtin_trap();
   }

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Bytes the sniffer does not claim are not decoded, and those it claims are
   // never called unrecognised.
   if (claimed == (status == nv::Status::NotRecognised)) __builtin_trap();
-  if (status != nv::Status::Ok) return 0;
+  if (status != nv::Status::Ok && status != nv::Status::Incomplete) return 0;
   // An accepted picture was allocated, at the size of its window.
   const int width = (data[8] | (data[9] << 8)) - (data[4] | (data[5] << 8)) + 1;
   const int height = (data[10] | (data[11] << 8)) - (data[6] | (data[7] << 8)) + 1;

@@ -68,7 +68,7 @@ Status DecodeBmp(std::span<const std::uint8_t> data, Canvas& canvas) {
   }
   if (IsRunLength(header.encoding)) return bmp::DecodeRunLength(header, pixels, canvas);
   bmp::DecodeUncompressed(header, pixels, canvas);
-  return Status::Ok;
+  return paintsEveryPixel ? Status::Ok : Status::Incomplete;
 }
 
 }  // namespace nv

@@ -227,7 +227,7 @@ Status DecodeFirstFrame(std::span<const std::uint8_t> data, Canvas& canvas) {
   for (std::size_t n = 0; n < linesNeeded; ++n) {
     if (DGifGetLine(gif.get(), line.data(), frame.Width) == GIF_ERROR) {
       if (n == 0) return cut ? Status::Truncated : StatusOfGifError(gif->Error);
-      break;  // keep what was decoded; the rest stays white
+      return Status::Incomplete;  // keep what was decoded; the rest stays white
     }
     const int y = place.top + rows[n];
     if (y < place.canvasHeight) DrawRow(line.data(), frame.Width, y, place, palette, transparentIndex, canvas);

@@ -66,6 +66,7 @@ void CopyMarkers(const jpeg_decompress_struct& cinfo, JpegMarkers& markers) {
 // The canvas comes unfilled: libjpeg makes up every row that the data lack,
 // and should it ever stop early, the rows it did not give are made white.
 void WhitenRowsFrom(j_decompress_ptr cinfo, Canvas& canvas) {
+  reinterpret_cast<libjpeg::ErrorManager*>(cinfo->err)->dataBrokeOff = true;
   const std::size_t rowBytes = std::size_t{cinfo->output_width} * 3;
   for (JDIMENSION y = cinfo->output_scanline; y < cinfo->output_height; ++y)
     std::memset(canvas.Row(static_cast<int>(y)), 0xFF, rowBytes);
@@ -146,7 +147,7 @@ Status DecodeInSession(JpegSession& session, std::span<const std::uint8_t> data,
     ReadBgrRows(cinfo, canvas);
   }
   // No jpeg_finish_decompress: whatever follows the last scan is not needed.
-  return Status::Ok;
+  return reinterpret_cast<const libjpeg::ErrorManager*>(cinfo->err)->dataBrokeOff ? Status::Incomplete : Status::Ok;
 }
 
 struct SessionEnd {

@@ -85,6 +85,10 @@ Status WriterStatus(const jpeg_compress_struct& cinfo) {
 void OnMessage(j_common_ptr cinfo, int level) {
   if (level >= 0) return;  // trace messages
   if (cinfo->err->msg_code == JWRN_JPEG_EOF) ErrorsOf(cinfo).sawEndOfData = true;
+  // The rest of the scan is made up: grey, or the blur of the scans before.
+  if (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER) {
+    ErrorsOf(cinfo).dataBrokeOff = true;
+  }
   ++cinfo->err->num_warnings;
 }
 
@@ -99,6 +103,7 @@ jpeg_error_mgr* Prepare(ErrorManager& errors) {
   pub->output_message = OnOutputMessage;
   errors.failure = Status::Ok;
   errors.sawEndOfData = false;
+  errors.dataBrokeOff = false;
   return pub;
 }
 

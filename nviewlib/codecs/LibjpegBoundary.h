@@ -23,6 +23,7 @@ struct ErrorManager {
   std::jmp_buf escape{};
   Status failure = Status::Ok;
   bool sawEndOfData = false;  // the decoder ran out of data and made up an end marker
+  bool dataBrokeOff = false;  // the data end or break off before the picture does; the rest is made up
 };
 
 // Readies `errors`: errors jump back, warnings are noted, nothing is printed

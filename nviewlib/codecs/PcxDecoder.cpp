@@ -6,7 +6,7 @@
 // Choices:
 // - The RLE stream has no end marker and old encoders often stop early, so
 //   a picture whose data run out is decoded as far as the data go and the
-//   rest stays white. A file too short to hold the picture even at the best
+//   rest stays white (Incomplete). A file too short to hold the picture even at the best
 //   possible compression is refused before anything is allocated.
 // - Colours of indexed pictures: 1 bit in one plane is black and white (the
 //   header palette of such files is mostly junk); up to 4 bits use the header
@@ -194,13 +194,14 @@ Status DecodePcx(std::span<const std::uint8_t> data, Canvas& canvas) {
   const std::size_t lastPixelByte =
       (lineBytes - f.planeBytes) + (static_cast<std::size_t>(h.width) * static_cast<std::size_t>(f.bits) + 7) / 8;
   pcx::LineSource source(body, h.rle);
-  for (int y = 0; y < h.height; ++y) {
+  int shown = 0;  // lines whose pixels are all there
+  while (shown < h.height) {
     const std::size_t got = source.Fill(line.get(), static_cast<std::size_t>(lineBytes));
     if (got < lastPixelByte) break;
-    ConvertLine(f, line.get(), palette, canvas.Row(y));
+    ConvertLine(f, line.get(), palette, canvas.Row(shown++));
     if (got < lineBytes) break;
   }
-  return Status::Ok;
+  return shown == h.height ? Status::Ok : Status::Incomplete;
 }
 
 }  // namespace nv

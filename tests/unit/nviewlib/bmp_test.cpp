@@ -45,11 +45,12 @@ void Append(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& byt
 }
 
 // Decodes and checks size, result and that no row padding was touched.
-std::vector<std::uint32_t> DecodeOk(const BmpFile& file, int width, int height) {
+// `expected`: Incomplete for a file that ends before its picture does.
+std::vector<std::uint32_t> DecodeOk(const BmpFile& file, int width, int height, Status expected = Status::Ok) {
   ExactRowCanvas canvas;
   const Status status = Decode(file.Bytes(), canvas);
-  EXPECT_EQ(status, Status::Ok) << StatusName(status);
-  if (status != Status::Ok) return {};
+  EXPECT_EQ(status, expected) << StatusName(status);
+  if (status != expected) return {};
   EXPECT_EQ(canvas.Width(), width);
   EXPECT_EQ(canvas.Height(), height);
   EXPECT_TRUE(canvas.PaddingIntact());
@@ -509,7 +510,7 @@ TEST(BmpTruncated, MissingPaddingOfTheLastRowLosesNothing) {
 TEST(BmpTruncated, MostlyPresentPictureShowsItsRowsAndAWhiteRest) {
   BmpFile file = Stripes(4);
   file.pixels.resize(file.pixels.size() - 6);  // the top row and part of the next are gone
-  EXPECT_EQ(DecodeOk(file, 1, 4), (std::vector<std::uint32_t>{W, W, Colour(1), Colour(0)}));
+  EXPECT_EQ(DecodeOk(file, 1, 4, Status::Incomplete), (std::vector<std::uint32_t>{W, W, Colour(1), Colour(0)}));
 }
 
 TEST(BmpTruncated, MostlyMissingPictureIsRefusedBeforeAllocating) {
@@ -535,7 +536,8 @@ TEST(BmpTruncated, EveryPrefixOfAFileIsRefusedOrDecodedCleanly) {
       const std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
       ExactRowCanvas canvas;
       const Status status = Decode(prefix, canvas);
-      EXPECT_TRUE(status == Status::Ok || status == Status::Truncated || status == Status::NotRecognised)
+      EXPECT_TRUE(status == Status::Ok || status == Status::Incomplete || status == Status::Truncated ||
+                  status == Status::NotRecognised)
           << size << ": " << StatusName(status);
       EXPECT_TRUE(canvas.PaddingIntact());
     }

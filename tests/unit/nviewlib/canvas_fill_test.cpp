@@ -212,7 +212,8 @@ TEST(BmpFill, PicturesThatLeavePixelsOutStillComeWhite) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     ExactRowCanvas canvas = PoisonCanvas(0x5A);
-    ASSERT_EQ(nv::DecodeBmp(k.file.Bytes(), canvas), Status::Ok);
+    const Status status = nv::DecodeBmp(k.file.Bytes(), canvas);
+    ASSERT_TRUE(status == Status::Ok || status == Status::Incomplete) << nv::StatusText(status);
     EXPECT_EQ(canvas.filled, 1) << "pixels are left out: the rows must start white";
     EXPECT_EQ(canvas.unfilled, 0);
     EXPECT_EQ(PixelsOf(canvas), k.expected);
@@ -238,7 +239,7 @@ TEST(JpegFill, EveryRowIsWrittenEvenWhenTheFileIsCut) {
       ExactRowCanvas fives = PoisonCanvas(0x5A);
       const Status status = nv::DecodeJpeg(cut, zeros, nullptr);
       ASSERT_EQ(nv::DecodeJpeg(cut, fives, nullptr), status);
-      if (status != Status::Ok) continue;
+      if (status != Status::Ok && status != Status::Incomplete) continue;
       ++decoded;
       EXPECT_EQ(zeros.unfilled, 1);
       EXPECT_EQ(zeros.filled, 0);
@@ -279,7 +280,7 @@ TEST_F(LibraryFill, CutBitmapLoadsWithAWhiteRest) {
   // take the top row and the last pixel of the row below.
   std::vector<std::uint8_t> bytes = nvtest::Bmp(6, 4);
   bytes.resize(bytes.size() - 24);
-  ASSERT_EQ(library_.Load(Write("cut.bmp", bytes)), Status::Ok);
+  ASSERT_EQ(library_.Load(Write("cut.bmp", bytes)), Status::Incomplete);
   const std::vector<std::uint32_t> pixels = PixelsOf(*library_.Picture());
   ASSERT_EQ(pixels.size(), 24u);
   for (int x = 0; x < 6; ++x) EXPECT_EQ(pixels[static_cast<std::size_t>(x)], kWhite) << "top row, x " << x;

@@ -311,7 +311,7 @@ TEST(GifDecode, FileCutInsidePixelsKeepsTheRowsBefore) {
   const std::size_t header = 6 + 7 + 256 * 3 + 10 + 1;  // up to the LZW data's first block
   std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(header + 600));
   const Decoded d = Decode(DecodeGif, cut);
-  ASSERT_EQ(d.status, Status::Ok);
+  ASSERT_EQ(d.status, Status::Incomplete);
   const Picture full = Expected(64, 20, f, table);
   // A row is 64 codes of 9 bits, 72 bytes; 600 bytes hold about 8 rows: the first 6 are exact, the last 10 white.
   for (int y = 0; y < 20; ++y) {

@@ -46,7 +46,8 @@ TEST(JpegConformance, EverySuiteFileAgreesWithDjpeg) {
       ++refusedByBoth;
       continue;
     }
-    ASSERT_EQ(ours.status, Status::Ok) << StatusText(ours.status);
+    // Damaged suite files decode as djpeg decodes them, and say so.
+    ASSERT_TRUE(ours.status == Status::Ok || ours.status == Status::Incomplete) << StatusText(ours.status);
     EXPECT_EQ(MaxDifference(ours.picture, *reference), 0) << Difference(ours.picture, *reference, 0);
     ++matched;
   }
@@ -104,7 +105,7 @@ TEST(JpegConformance, SuiteReferencesWithinTolerance) {
   for (std::size_t i = 0; i < refs.size(); ++i) {
     SCOPED_TRACE(refs[i].jpeg);
     const Decoded d = DecodeJpegBytes(ReadBytes(TestData(refs[i].jpeg)));
-    ASSERT_EQ(d.status, Status::Ok) << StatusText(d.status);
+    ASSERT_TRUE(d.status == Status::Ok || d.status == Status::Incomplete) << StatusText(d.status);
     const std::optional<Picture> expected = ReadNetpbm(jobs[i].second);
     ASSERT_TRUE(expected.has_value());
     const int diff = MaxDifference(d.picture, *expected);

@@ -168,7 +168,7 @@ TEST_F(CjpegFiles, TruncatedFileKeepsWhatIsThereAndTheRestIsGrey) {
   ASSERT_EQ(whole.status, Status::Ok);
   std::vector<std::uint8_t> cut(full->begin(), full->begin() + static_cast<std::ptrdiff_t>(full->size() * 6 / 10));
   const Decoded d = DecodeJpegBytes(cut);
-  ASSERT_EQ(d.status, Status::Ok) << StatusText(d.status);
+  ASSERT_EQ(d.status, Status::Incomplete) << StatusText(d.status);
   const std::optional<Picture> reference = DjpegOf(cut, "trunc");
   ASSERT_TRUE(reference.has_value());
   EXPECT_EQ(MaxDifference(d.picture, *reference), 0) << Difference(d.picture, *reference, 0);
@@ -187,7 +187,7 @@ TEST_F(CjpegFiles, TruncatedProgressiveFileGivesTheScansThatAreThere) {
   ASSERT_TRUE(full.has_value());
   std::vector<std::uint8_t> cut(full->begin(), full->begin() + static_cast<std::ptrdiff_t>(full->size() / 2));
   const Decoded d = DecodeJpegBytes(cut);
-  ASSERT_EQ(d.status, Status::Ok) << StatusText(d.status);
+  ASSERT_EQ(d.status, Status::Incomplete) << StatusText(d.status);
   const std::optional<Picture> reference = DjpegOf(cut, "trunc-prog");
   ASSERT_TRUE(reference.has_value());
   EXPECT_EQ(MaxDifference(d.picture, *reference), 0) << Difference(d.picture, *reference, 0);

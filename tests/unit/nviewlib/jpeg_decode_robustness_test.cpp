@@ -13,7 +13,7 @@ namespace nv::test {
 namespace {
 
 void ExpectSaneResult(const Decoded& d, const JpegMarkers& markers) {
-  if (d.status != Status::Ok) {
+  if (d.status != Status::Ok && d.status != Status::Incomplete) {
     EXPECT_TRUE(markers.Empty());
     return;
   }
@@ -42,7 +42,8 @@ TEST(JpegRobustness, EveryCutOfGoodFilesEndsCleanly) {
       const Decoded d = DecodeJpegBytes(
           std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)), &markers);
       ExpectSaneResult(d, markers);
-      if (d.status != Status::Ok) {
+      if (d.status != Status::Incomplete) {
+        ASSERT_NE(d.status, Status::Ok) << "a cut file says it is incomplete (cut at " << n << ")";
         ASSERT_NE(d.status, Status::BadData) << "a cut file is truncated, not corrupt (cut at " << n << ")";
         continue;
       }

@@ -16,6 +16,7 @@
 #include "MemoryCanvas.h"
 #include "codecs/JpegWriter.h"
 #include "jpeg_inspect.h"
+#include "kit/test_files.h"
 #include "nviewlib_test_folder.h"
 #include "picture_fixtures.h"
 
@@ -148,6 +149,39 @@ TEST_F(LibraryTest, FailedLoadLeavesNoCurrentPicture) {
     EXPECT_EQ(library_.Height(), 0);
     EXPECT_EQ(library_.SaveAsJpeg(85, folder_ / "out.jpg"), nv::Status::NoPicture);
     EXPECT_FALSE(fs::exists(folder_ / "out.jpg")) << "the earlier picture is never saved under a later name";
+  }
+}
+
+Bytes FirstPart(const Bytes& bytes, int percent) {
+  return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * percent / 100));
+}
+
+// A file that ends before its picture does: kept and said to be incomplete
+// where its decoder shows what is there, refused where it refuses a cut file
+// (TGA, whose short body is the best sign it is no TGA at all; run-length
+// bitmaps); the whole file is complete.
+TEST_F(LibraryTest, ACutFileIsIncompleteOrRefusedAndAWholeOneComplete) {
+  const Bytes gif = nv::test::ReadBytes(nv::test::TestData("pillow/gif/hopper_zero_comment_subblocks.gif"));
+  const struct {
+    const char* name;
+    Bytes whole;
+    int percent;  // of the file kept
+    nv::Status cut;
+  } cases[] = {
+      {"cut.bmp", Bmp(16, 16), 70, nv::Status::Incomplete}, {"cut.pcx", Pcx(16, 16), 30, nv::Status::Incomplete},
+      {"cut.gif", gif, 60, nv::Status::Incomplete},         {"cut.jpg", Jpeg(64, 64), 90, nv::Status::Incomplete},
+      {"cut.tga", Tga(16, 16), 70, nv::Status::Truncated},  {"cut.rle", BmpRle8(16, 16), 70, nv::Status::Truncated},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(library_.Load(Write(c.name, c.whole)), nv::Status::Ok) << "the whole file";
+    const int width = library_.Width(), height = library_.Height();
+    EXPECT_EQ(library_.Load(Write(c.name, FirstPart(c.whole, c.percent))), c.cut);
+    EXPECT_EQ(library_.HasPicture(), c.cut == nv::Status::Incomplete);
+    if (c.cut != nv::Status::Incomplete) continue;
+    EXPECT_EQ(library_.Width(), width) << "an incomplete picture has the whole picture's size";
+    EXPECT_EQ(library_.Height(), height);
+    EXPECT_EQ(library_.SaveAsJpeg(85, folder_ / "out.jpg"), nv::Status::Ok) << "an incomplete picture is saved";
   }
 }
 

@@ -69,6 +69,10 @@ Bytes Literal(const Bytes& lines) {
 }
 
 void ExpectPixels(const Bytes& file, const BgrRows& rows) { ExpectDecodedPixels(nv::DecodePcx, file, rows); }
+// A file whose data end before the picture does: its rows, reported Incomplete.
+void ExpectCutPixels(const Bytes& file, const BgrRows& rows) {
+  ExpectDecodedPixels(nv::DecodePcx, file, rows, nv::Status::Incomplete);
+}
 
 // Header palette entry i = RGB (i*16, i*16+1, i*16+2): every entry distinct and nonzero from 1 on.
 std::array<std::uint8_t, 48> CountingPalette() {
@@ -246,7 +250,7 @@ TEST(PcxDecode, PaletteBytesAreNeverTakenForPixels) {
   p.bytesPerLine = 2;
   p.body = {1, 2};
   p.vgaPalette = RampPalette();
-  ExpectPixels(p.Build(), {{RampColour(1), RampColour(2)}, {kWhite, kWhite}});
+  ExpectCutPixels(p.Build(), {{RampColour(1), RampColour(2)}, {kWhite, kWhite}});
 }
 
 TEST(PcxDecode, FourPlanesCarryAlpha) {
@@ -270,7 +274,7 @@ TEST(PcxDecode, ZeroRunsAndACutRunAreHarmless) {
   ExpectPixels(p.Build(), {{{5, 5, 5}, {6, 6, 6}}});
   p.Size(2, 2);
   p.body = {5, 6, 0xC2};  // the last run's value is missing
-  ExpectPixels(p.Build(), {{{5, 5, 5}, {6, 6, 6}}, {kWhite, kWhite}});
+  ExpectCutPixels(p.Build(), {{{5, 5, 5}, {6, 6, 6}}, {kWhite, kWhite}});
 }
 
 TEST(PcxDecode, ShortDataLeaveTheRestWhite) {
@@ -288,11 +292,11 @@ TEST(PcxDecode, ShortDataLeaveTheRestWhite) {
   Bytes lines = line1;
   lines.insert(lines.end(), line2.begin(), line2.end() - 1);
   p.body = Literal(lines);
-  ExpectPixels(p.Build(), {std::vector<Bgr>(8, one), std::vector<Bgr>(8, eleven), white});
+  ExpectCutPixels(p.Build(), {std::vector<Bgr>(8, one), std::vector<Bgr>(8, eleven), white});
   // The second line stops inside its second plane: it stays white.
   lines.resize(line1.size() + 3);
   p.body = Literal(lines);
-  ExpectPixels(p.Build(), {std::vector<Bgr>(8, one), white, white});
+  ExpectCutPixels(p.Build(), {std::vector<Bgr>(8, one), white, white});
 }
 
 TEST(PcxDecode, TinyFileDeclaringAHugePictureIsRefusedWithoutAllocating) {

@@ -35,8 +35,8 @@ struct DecoderCase {
 };
 
 bool BmpStatus(Status s) {
-  return s == Status::Ok || s == Status::NotRecognised || s == Status::BadHeader || s == Status::Unsupported ||
-         s == Status::Truncated || s == Status::TooLarge || s == Status::TooWide;
+  return s == Status::Ok || s == Status::Incomplete || s == Status::NotRecognised || s == Status::BadHeader ||
+         s == Status::Unsupported || s == Status::Truncated || s == Status::TooLarge || s == Status::TooWide;
 }
 
 const DecoderCase kDecoders[] = {
@@ -77,12 +77,13 @@ Outcome DecodeAndCheck(const DecoderCase& decoder, Span bytes) {
     EXPECT_EQ(decoder.sniff(bytes), status != Status::NotRecognised) << StatusName(status);
   }
   // A failed decode hands back no metadata, and what it hands back is what it claims.
-  if (status != Status::Ok) {
+  const bool picture = status == Status::Ok || status == Status::Incomplete;
+  if (!picture) {
     EXPECT_TRUE(markers.Empty());
   }
   for (const auto& segment : markers.exif) EXPECT_TRUE(segment.size() >= 6 && segment[0] == 'E');
   for (const auto& segment : markers.icc) EXPECT_TRUE(segment.size() >= 12 && segment[0] == 'I');
-  if (status != Status::Ok) return {status, {}};
+  if (!picture) return {status, {}};
 
   // A picture is only ever decoded into a canvas it allocated.
   EXPECT_TRUE(canvas.Allocated());

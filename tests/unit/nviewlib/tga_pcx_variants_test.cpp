@@ -178,7 +178,7 @@ TEST_F(Variants, CutPcxShowsItsWholeLinesAndWhiteBelow) {
     ASSERT_EQ(whole.status, nv::Status::Ok);
     bytes.resize(128 + (bytes.size() - 128) * 6 / 10);
     const Decoded cut = Decode(nv::DecodePcx, bytes);
-    ASSERT_EQ(cut.status, nv::Status::Ok) << nv::StatusText(cut.status);
+    ASSERT_EQ(cut.status, nv::Status::Incomplete) << nv::StatusText(cut.status);
     const Picture& a = whole.picture;
     const Picture& b = cut.picture;
     ASSERT_EQ(b.width, a.width);

@@ -299,6 +299,13 @@ std::vector<std::uint8_t> PatternBmpWith(int width, int height, std::size_t at, 
   return file;
 }
 
+// The pattern bitmap without its top row: the file ends before the picture does.
+std::vector<std::uint8_t> CutPatternBmp(int width, int height) {
+  std::vector<std::uint8_t> file = PatternBmp(width, height);
+  file.resize(file.size() - static_cast<std::size_t>((width * 3 + 3) & ~3));
+  return file;
+}
+
 TEST_F(NViewLibExports, LastLoadStatusSaysHowEachLoadEnded) {
   EXPECT_EQ(lastLoad_(), 10) << "no load yet";
   ASSERT_TRUE(CreateDirectoryW(In(L"a folder").c_str(), nullptr));
@@ -310,6 +317,7 @@ TEST_F(NViewLibExports, LastLoadStatusSaysHowEachLoadEnded) {
     std::int16_t status;
   } cases[] = {
       {L"good.bmp", PatternBmp(8, 8), true, 0},
+      {L"cut.bmp", CutPatternBmp(8, 8), true, 1},
       {L"missing.bmp", {}, false, 2},
       {L"no folder\\a.bmp", {}, false, 2},
       {L"a folder", {}, false, 2},
@@ -330,8 +338,8 @@ TEST_F(NViewLibExports, LastLoadStatusSaysHowEachLoadEnded) {
     }
     const std::int32_t handle = Load(In(c.name));
     EXPECT_EQ(lastLoad_(), c.status);
-    EXPECT_EQ(handle != 0, c.status == 0) << "a picture only when it loaded";
-    EXPECT_EQ(width_() != 0, c.status == 0);
+    EXPECT_EQ(handle != 0, c.status <= 1) << "a picture only when it loaded, completely or not";
+    EXPECT_EQ(width_() != 0, c.status <= 1);
   }
 
   // A file another program opened without sharing.

@@ -17,7 +17,7 @@ Decoded Finish(Status status, const ExactRowCanvas& canvas) {
   EXPECT_TRUE(canvas.PaddingIntact()) << "a row was written past its last pixel";
   Decoded d;
   d.status = status;
-  if (status == Status::Ok) d.picture = canvas.ToPicture();
+  if (status == Status::Ok || status == Status::Incomplete) d.picture = canvas.ToPicture();
   return d;
 }
 
@@ -40,9 +40,9 @@ Bgr PixelAt(const Picture& picture, int x, int y) {
   return {s[2], s[1], s[0]};
 }
 
-void ExpectDecodedPixels(DecodeFn decode, const std::vector<std::uint8_t>& file, const BgrRows& rows) {
+void ExpectDecodedPixels(DecodeFn decode, const std::vector<std::uint8_t>& file, const BgrRows& rows, Status expected) {
   const Decoded d = Decode(decode, file);
-  ASSERT_EQ(d.status, Status::Ok) << StatusText(d.status);
+  ASSERT_EQ(d.status, expected) << StatusText(d.status);
   ASSERT_EQ(d.picture.height, static_cast<int>(rows.size()));
   ASSERT_EQ(d.picture.width, static_cast<int>(rows[0].size()));
   for (int y = 0; y < d.picture.height; ++y) {

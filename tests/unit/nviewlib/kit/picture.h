@@ -53,7 +53,9 @@ inline constexpr Bgr kBlack = {0, 0, 0};
 
 Bgr PixelAt(const Picture& picture, int x, int y);
 // Decodes a hand-built file and checks every pixel against the expected rows.
-void ExpectDecodedPixels(DecodeFn decode, const std::vector<std::uint8_t>& file, const BgrRows& rows);
+// `expected`: Incomplete for a file that ends before its picture does.
+void ExpectDecodedPixels(DecodeFn decode, const std::vector<std::uint8_t>& file, const BgrRows& rows,
+                         Status expected = Status::Ok);
 
 // What a decoder should give for a reference picture: its colours composited
 // over white as every decoder does it, 3 channels at the reference's depth.
