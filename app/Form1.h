@@ -19,8 +19,11 @@ namespace app {
 class Form1 {
  public:
   explicit Form1(Services services);
+  ~Form1() = default;
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;
+  Form1(Form1&&) = delete;
+  Form1& operator=(Form1&&) = delete;
 
   // Controls, as laid out (positions and sizes in twips).
   rt::Form form;

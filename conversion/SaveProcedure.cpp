@@ -27,7 +27,7 @@ SavePlan PlanSave(const LoadedPicture& picture, bool dontPrompt, const std::set<
   const bool loaded = picture.outcome == LoadOutcome::Loaded && (!picture.status || HasPicture(*picture.status));
   if (!loaded) return Refused(LoadFailureText(picture.status, picture.source));
 
-  const bool written = writtenInBatch.count(FoldedPath(PlainOutput(*base))) != 0;
+  const bool written = writtenInBatch.contains(FoldedPath(PlainOutput(*base)));
   SavePlan plan;
   plan.choice = ChooseOutput(*base, dontPrompt, written, ports);
   switch (plan.choice.outcome) {

@@ -17,7 +17,7 @@ InstallOutcome Install(settings::Registry& registry, rt::Environment& environmen
 }
 
 std::vector<std::wstring> Uninstall(settings::Registry& registry) {
-  const std::vector<std::wstring> keys = UninstallKeys(registry);
+  std::vector<std::wstring> keys = UninstallKeys(registry);
   for (const std::wstring& key : keys) registry.DeleteRegKey(settings::Registry::HKEY_CLASSES_ROOT_, key);
   return keys;
 }

@@ -36,7 +36,7 @@ long FakeRegistry::OpenKey(Key root, const std::string& path, Key* key) {
   }
   const std::string full = path.empty() ? base : base + "\\" + path;
   if (!path.empty() && path[0] == '\\') return kBadPathname;
-  if (!keys_.count(Fold(full)) && full != base) return kNotFound;
+  if (!keys_.contains(Fold(full)) && full != base) return kNotFound;
   *key = next_++;
   handles_[*key] = full;
   return 0;
@@ -71,14 +71,14 @@ long FakeRegistry::CreateKey(Key root, const std::string& path, Key* key) {
   if (!path.empty() && path[0] == '\\') return kBadPathname;
   const std::string full = base + "\\" + path;
   for (const std::string& readOnly : readOnlyRoots) {
-    if (Fold(full).rfind(Fold(readOnly), 0) == 0 && !keys_.count(Fold(full))) return kAccessDenied;
+    if (Fold(full).rfind(Fold(readOnly), 0) == 0 && !keys_.contains(Fold(full))) return kAccessDenied;
   }
   // Every missing key along the path is made.
   std::size_t pos = base.size();
   while (true) {
     pos = full.find('\\', pos + 1);
     const std::string prefix = full.substr(0, pos);
-    if (!keys_.count(Fold(prefix))) {
+    if (!keys_.contains(Fold(prefix))) {
       keys_[Fold(prefix)];
       display_[Fold(prefix)] = prefix;
     }
@@ -108,7 +108,7 @@ long FakeRegistry::CloseKey(Key key) { return handles_.erase(key) == 1 ? 0 : kIn
 
 long FakeRegistry::DeleteKeyTree(Key root, const std::string& path) {
   const std::string full = Fold(RootName(root) + "\\" + path);
-  if (!keys_.count(full)) return kNotFound;
+  if (!keys_.contains(full)) return kNotFound;
   for (auto it = keys_.begin(); it != keys_.end();) {
     if (it->first == full || it->first.rfind(full + "\\", 0) == 0) {
       display_.erase(it->first);
@@ -149,7 +149,7 @@ std::optional<std::string> FakeRegistry::Text(const std::string& key, const std:
   return std::string(value->data.begin(), value->data.end());
 }
 
-bool FakeRegistry::HasKey(const std::string& key) const { return keys_.count(Fold(key)) == 1; }
+bool FakeRegistry::HasKey(const std::string& key) const { return keys_.contains(Fold(key)); }
 
 std::vector<std::string> FakeRegistry::Keys() const {
   std::vector<std::string> out;
@@ -171,7 +171,7 @@ std::optional<rt::FileService::Holds> FakeFiles::Probe(const std::wstring& path,
     reason = refusal->second;
     return std::nullopt;
   }
-  if (links.count(path) != 0 || folders.count(path) != 0) return Holds::SomethingElse;
+  if (links.contains(path) || folders.contains(path)) return Holds::SomethingElse;
   auto it = files.find(path);
   if (it == files.end()) return Holds::Nothing;
   return it->second == 0 ? Holds::EmptyFile : Holds::FileWithContent;
@@ -183,7 +183,7 @@ rt::FileService::Creation FakeFiles::CreateNew(const std::wstring& path, std::ws
     reason = refusal->second;
     return Creation::Failed;
   }
-  if (links.count(path) != 0 || folders.count(path) != 0 || files.count(path) != 0) return Creation::Taken;
+  if (links.contains(path) || folders.contains(path) || files.contains(path)) return Creation::Taken;
   files[path] = 0;
   created.push_back(path);
   return Creation::Created;
@@ -196,7 +196,7 @@ std::optional<std::int64_t> FakeFiles::Length(const std::wstring& path) {
 }
 
 bool FakeFiles::Delete(const std::wstring& path) {
-  if (links.count(path) != 0) return false;
+  if (links.contains(path)) return false;
   deleted.push_back(path);
   return files.erase(path) == 1;
 }
@@ -207,10 +207,10 @@ std::wstring FakeFiles::UniqueTempPath(const std::wstring& extension) {
   return path;
 }
 
-bool FakeFiles::SameFile(const std::wstring& a, const std::wstring& b) { return a == b && files.count(a) == 1; }
+bool FakeFiles::SameFile(const std::wstring& a, const std::wstring& b) { return a == b && files.contains(a); }
 
 bool FakeFiles::SameBytes(const std::wstring& a, const std::wstring& b) {
-  if (files.count(a) == 0 || files.count(b) == 0 || files[a] != files[b]) return false;
+  if (!files.contains(a) || !files.contains(b) || files[a] != files[b]) return false;
   return contents[a] == contents[b];
 }
 
@@ -218,15 +218,16 @@ bool FakeFiles::FolderExists(const std::wstring&) { return true; }
 
 bool FakeFiles::CanWriteAt(const std::wstring& path) {
   canWriteAsked.push_back(path);
-  return unwritableAt.count(path) == 0 && folders.count(path) == 0;
+  return !unwritableAt.contains(path) && !folders.contains(path);
 }
 
 std::optional<std::int32_t> FakeLibrary::NViewLibLoad(const std::wstring& path, std::int16_t) {
   if (!present) return std::nullopt;
   loads.push_back(path);
   const auto status = statuses.find(path);
-  lastStatus_ = status != statuses.end() ? status->second : (pictures.count(path) != 0 ? 0 : 8);
-  if (pictures.count(path) == 0 || lastStatus_ >= 2) {
+  lastStatus_ =
+      status != statuses.end() ? status->second : (pictures.contains(path) ? std::int16_t{0} : std::int16_t{8});
+  if (!pictures.contains(path) || lastStatus_ >= 2) {
     if (!keepsPictureOnFailedLoad) current_.reset();
     return 0;
   }
@@ -247,7 +248,7 @@ std::optional<std::int16_t> FakeLibrary::GetHeight() {
 std::optional<std::int16_t> FakeLibrary::NViewLibSaveAsJPG(std::int16_t quality, const std::wstring& path) {
   if (!present) return std::nullopt;
   attempts.push_back({quality, path, current_.value_or(L"")});
-  if (!current_ || unwritable.count(path) != 0) return 0;
+  if (!current_ || unwritable.contains(path)) return 0;
   if (directSaveFailures > 0) {
     --directSaveFailures;
     return 0;
@@ -263,7 +264,7 @@ std::optional<std::int16_t> FakeLibrary::NViewLibLastLoadStatus() {
 }
 
 std::uintptr_t FakeGdi::CreateCompatibleDC(std::uintptr_t) {
-  calls.push_back("CreateCompatibleDC");
+  calls.emplace_back("CreateCompatibleDC");
   ++liveDcs;
   return 0x900;
 }
@@ -275,7 +276,7 @@ std::uintptr_t FakeGdi::SelectObject(std::uintptr_t, std::uintptr_t object) {
 
 bool FakeGdi::StretchBlt(std::uintptr_t dest, int, int, int w, int h, std::uintptr_t src, int, int, int sw, int sh,
                          std::uint32_t rop) {
-  calls.push_back("StretchBlt");
+  calls.emplace_back("StretchBlt");
   lastBltWidth = w;
   lastBltHeight = h;
   lastBltSourceWidth = sw;
@@ -287,7 +288,7 @@ bool FakeGdi::StretchBlt(std::uintptr_t dest, int, int, int w, int h, std::uintp
 }
 
 bool FakeGdi::DeleteDC(std::uintptr_t) {
-  calls.push_back("DeleteDC");
+  calls.emplace_back("DeleteDC");
   --liveDcs;
   return true;
 }

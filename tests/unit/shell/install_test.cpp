@@ -186,7 +186,7 @@ TEST_F(Install, PlacesTheLibraryInTheSystemFolder) {
     EXPECT_EQ(files.created, c.created);
     EXPECT_EQ(files.deleted, c.deleted);
     EXPECT_EQ(environment.started, c.started);
-    if (c.present.count(kSystemLibrary) != 0 && (c.deleted.empty() || c.deleted[0] != kSystemLibrary)) {
+    if (c.present.contains(kSystemLibrary) && (c.deleted.empty() || c.deleted[0] != kSystemLibrary)) {
       EXPECT_EQ(files.files[kSystemLibrary], c.present.at(kSystemLibrary)) << "system library touched";
     }
     EXPECT_TRUE(messages.shown.empty());
