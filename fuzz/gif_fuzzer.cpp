@@ -6,13 +6,15 @@
 #include <cstdint>
 #include <span>
 
-#include "ExactRowCanvas.h"
 #include "codecs/Decoder.h"
+#include "kit/exact_row_canvas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
-  fuzz::ExactRowCanvas canvas;
+  nv::test::ExactRowCanvas canvas({.maxPixels = 4'000'000});
   const nv::Status status = nv::DecodeGif(bytes, canvas);
+  // The canvas was allocated once at most, and no row written past its end.
+  if (canvas.allocations > 1 || !canvas.PaddingIntact()) __builtin_trap();
   // A picture is only ever decoded into a canvas it allocated, and bytes the
   // sniffer does not claim are not decoded.
   if ((status == nv::Status::Ok || status == nv::Status::Incomplete) && !canvas.Allocated()) __builtin_trap();

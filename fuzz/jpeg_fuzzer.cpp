@@ -7,15 +7,17 @@
 #include <cstdint>
 #include <span>
 
-#include "ExactRowCanvas.h"
 #include "codecs/Decoder.h"
 #include "codecs/JpegMarkers.h"
+#include "kit/exact_row_canvas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
-  fuzz::ExactRowCanvas canvas;
+  nv::test::ExactRowCanvas canvas({.maxPixels = 4'000'000});
   nv::JpegMarkers markers;
   const nv::Status status = nv::DecodeJpeg(bytes, canvas, &markers);
+  // The canvas was allocated once at most, and no row written past its end.
+  if (canvas.allocations > 1 || !canvas.PaddingIntact()) __builtin_trap();
   const bool picture = status == nv::Status::Ok || status == nv::Status::Incomplete;
   if (picture && !canvas.Allocated()) __builtin_trap();
   // A failed decode hands back no metadata, and what it hands back is what it claims.

@@ -5,14 +5,16 @@
 #include <cstdint>
 #include <span>
 
-#include "ExactRowCanvas.h"
 #include "codecs/Decoder.h"
+#include "kit/exact_row_canvas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
   const bool claimed = nv::SniffPcx(bytes);
-  fuzz::ExactRowCanvas canvas;
+  nv::test::ExactRowCanvas canvas({.maxPixels = 4'000'000});
   const nv::Status status = nv::DecodePcx(bytes, canvas);
+  // The canvas was allocated once at most, and no row written past its end.
+  if (canvas.allocations > 1 || !canvas.PaddingIntact()) __builtin_trap();
   // Bytes the sniffer does not claim are not decoded, and those it claims are
   // never called unrecognised.
   if (claimed == (status == nv::Status::NotRecognised)) __builtin_trap();

@@ -1,8 +1,7 @@
 #include "kit/exact_row_canvas.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <cstdio>
 
 namespace nv::test {
 
@@ -21,9 +20,8 @@ Status ExactRowCanvas::Reserve(const CanvasLayout& layout, Fill fill) {
 
 std::uint8_t* ExactRowCanvas::Row(int y) {
   if (y < 0 || y >= height_) {
-    ADD_FAILURE() << "row " << y << " asked of a canvas of " << height_ << " rows";
-    scratch_.assign(RowBytes() + kGuardBytes, 0);
-    return scratch_.data();
+    std::fprintf(stderr, "ExactRowCanvas: row %d asked of a canvas of %d rows\n", y, height_);
+    __builtin_trap();
   }
   auto& row = rows_[static_cast<std::size_t>(y)];
   if (!row) {
@@ -52,20 +50,6 @@ std::vector<std::uint32_t> ExactRowCanvas::Pixels() const {
     for (int x = 0; x < width_; ++x) pixels.push_back(Pixel(x, y));
   }
   return pixels;
-}
-
-Picture ExactRowCanvas::ToPicture() const {
-  Picture p{width_, height_, std::vector<std::uint8_t>(RowBytes() * static_cast<std::size_t>(height_))};
-  for (int y = 0; y < height_; ++y) {
-    for (int x = 0; x < width_; ++x) {
-      const std::uint32_t rgb = Pixel(x, y);
-      std::uint8_t* out = p.At(x, y);
-      out[0] = static_cast<std::uint8_t>(rgb >> 16);
-      out[1] = static_cast<std::uint8_t>(rgb >> 8);
-      out[2] = static_cast<std::uint8_t>(rgb);
-    }
-  }
-  return p;
 }
 
 bool ExactRowCanvas::PaddingIntact() const {

@@ -1,6 +1,7 @@
 #pragma once
 
-// The canvas the codec tests decode into. Every row is a heap block of its
+// The canvas the codec tests and the fuzz targets decode into (it needs
+// neither GoogleTest nor anything else of the kit). Every row is a heap block of its
 // own, exactly its pixels long plus a few guard bytes, so that ASan sees a
 // write past the guard and PaddingIntact() one into it. Rows get their memory
 // when the decoder first asks for them: a picture the decoder refuses after
@@ -14,7 +15,6 @@
 #include <vector>
 
 #include "codecs/Canvas.h"
-#include "kit/picture.h"
 
 namespace nv::test {
 
@@ -37,7 +37,8 @@ class ExactRowCanvas final : public Canvas {
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   std::size_t Stride() const override { return BgrStride(width_); }
-  // A row outside the picture fails the test and gets a scratch block.
+  // A row outside the picture stops the process with a message: no decoder
+  // asks for one, and what it would write there must not land anywhere.
   std::uint8_t* Row(int y) override;
 
   bool Allocated() const { return width_ > 0; }
@@ -45,7 +46,6 @@ class ExactRowCanvas final : public Canvas {
   // 0xRRGGBB of the pixel at column x of row y (0 is the top row).
   std::uint32_t Pixel(int x, int y) const;
   std::vector<std::uint32_t> Pixels() const;  // top row first
-  Picture ToPicture() const;                  // 8-bit RGB
   // No guard byte after any row's pixels was written.
   bool PaddingIntact() const;
 
@@ -65,7 +65,6 @@ class ExactRowCanvas final : public Canvas {
   int height_ = 0;
   bool white_ = true;
   std::vector<std::unique_ptr<std::uint8_t[]>> rows_;
-  std::vector<std::uint8_t> scratch_;
 };
 
 }  // namespace nv::test

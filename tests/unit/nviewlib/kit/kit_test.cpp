@@ -20,6 +20,14 @@ TEST(ExactRowCanvas, SeesAWriteIntoTheGuardAfterARow) {
   EXPECT_FALSE(canvas.PaddingIntact());
 }
 
+TEST(ExactRowCanvasDeathTest, StopsAtARowOutsideThePicture) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ExactRowCanvas canvas;
+  ASSERT_EQ(canvas.Allocate(3, 2), Status::Ok);
+  EXPECT_DEATH(canvas.Row(2), "row 2 asked of a canvas of 2 rows");
+  EXPECT_DEATH(canvas.Row(-1), "row -1 asked");
+}
+
 TEST(ExactRowCanvas, UnfilledRowsStartPoisonedAndFilledOnesWhite) {
   ExactRowCanvas unfilled({.unfilledPoison = 0x12});
   ASSERT_EQ(unfilled.AllocateUnfilled(2, 2), Status::Ok);

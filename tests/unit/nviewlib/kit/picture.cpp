@@ -17,7 +17,7 @@ Decoded Finish(Status status, const ExactRowCanvas& canvas) {
   EXPECT_TRUE(canvas.PaddingIntact()) << "a row was written past its last pixel";
   Decoded d;
   d.status = status;
-  if (status == Status::Ok || status == Status::Incomplete) d.picture = canvas.ToPicture();
+  if (status == Status::Ok || status == Status::Incomplete) d.picture = PictureOf(canvas);
   return d;
 }
 
@@ -33,6 +33,23 @@ Decoded DecodeJpegBytes(const std::vector<std::uint8_t>& bytes, JpegMarkers* mar
   ExactRowCanvas canvas;
   const Status status = DecodeJpeg(bytes, canvas, markers);
   return Finish(status, canvas);
+}
+
+Picture PictureOf(const ExactRowCanvas& canvas) {
+  const int width = canvas.Width();
+  const int height = canvas.Height();
+  Picture p{width, height,
+            std::vector<std::uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t rgb = canvas.Pixel(x, y);
+      std::uint8_t* out = p.At(x, y);
+      out[0] = static_cast<std::uint8_t>(rgb >> 16);
+      out[1] = static_cast<std::uint8_t>(rgb >> 8);
+      out[2] = static_cast<std::uint8_t>(rgb);
+    }
+  }
+  return p;
 }
 
 Bgr PixelAt(const Picture& picture, int x, int y) {

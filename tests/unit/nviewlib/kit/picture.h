@@ -40,6 +40,10 @@ struct Decoded {
   Picture picture;  // empty unless status is Ok
 };
 
+class ExactRowCanvas;
+// Its pixels as 8-bit RGB.
+Picture PictureOf(const ExactRowCanvas& canvas);
+
 // Decodes into an ExactRowCanvas; a decode that allocates twice or writes
 // past a row's pixels fails the test that asked.
 Decoded Decode(DecodeFn decode, const std::vector<std::uint8_t>& bytes);
