@@ -15,7 +15,7 @@ class ShrinkOnRead {
   // Starts the watch on `path` (a Windows path of this prefix); it cuts the
   // file to `size` bytes at its first read. Ready() says whether the watch
   // is in place; Why() says why not.
-  ShrinkOnRead(const std::wstring& path, unsigned size) : state_(path + L".watch") {
+  ShrinkOnRead(const std::wstring& path, unsigned size) : state_(StatePath()) {
     const std::string file = UnixName(path);
     const std::string state = UnixName(state_);
     if (file.empty() || state.empty()) {
@@ -57,6 +57,15 @@ class ShrinkOnRead {
   bool Cut() const { return State() == "cut"; }
 
  private:
+  // The watcher's state file, in the temporary folder rather than beside
+  // the file, where a program listing that folder would see it.
+  static std::wstring StatePath() {
+    static LONG count = 0;
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    return std::wstring(temp) + L"shrink-on-read-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+           std::to_wstring(InterlockedIncrement(&count)) + L".txt";
+  }
   static std::string UnixName(const std::wstring& path) {
     using UnixNameFn = char*(__cdecl*)(const wchar_t*);
     const auto toUnix = reinterpret_cast<UnixNameFn>(
