@@ -77,13 +77,9 @@ EOF
 
 run_layers() {
   echo "== layer check"
-  # HOOK: scripts/check-layers.py (the include-edge check, also a ctest) is run
-  # here once it is in the tree; until then this step says it skipped.
-  if [ -f scripts/check-layers.py ]; then
-    python3 scripts/check-layers.py || failed+=(layers)
-  else
-    echo "  skipped: scripts/check-layers.py is not in the tree yet"
-  fi
+  # The same check ctest runs (tests/CMakeLists.txt): any include edge against
+  # the layers, named.
+  python3 scripts/check-layers.py "$ROOT" | sed 's/^/  /' || failed+=(layers)
 }
 
 steps=("$@")
