@@ -33,8 +33,8 @@ TEST_F(RegistryModule, ReadsStoredTexts) {
       {std::string("\0x", 2), rt::RegistryApi::kRegSz, L""},
       {"", rt::RegistryApi::kRegSz, L""},  // empty, not the default
       {"85", rt::RegistryApi::kRegExpandSz, L"dflt"},
-      {"\x55\0\0\0", rt::RegistryApi::kRegDword, L"dflt"},
-      {"\xc3\xa9t\xc3\xa9", rt::RegistryApi::kRegSz, L"\u00e9t\u00e9"},  // ANSI (UTF-8) back to wide
+      {std::string("\x55\0\0\0", 4), rt::RegistryApi::kRegDword, L"dflt"},  // a whole DWORD, not one byte
+      {"\xc3\xa9t\xc3\xa9", rt::RegistryApi::kRegSz, L"\u00e9t\u00e9"},     // ANSI (UTF-8) back to wide
   };
   for (const auto& c : cases) {
     api.Put(kKey, "LastQualityUsed", c.bytes, c.type);
