@@ -28,7 +28,7 @@ LoadOutcome NViewLibShowPicutre(rt::PictureBox& Picture1, const std::wstring& fi
   Picture1.SetAutoRedraw(true);
   if (surface != nullptr) surface->Cls();
   if (surface != nullptr) surface->Refresh();
-  const std::uintptr_t memoryDc = ports.gdi.CreateCompatibleDC(surface != nullptr ? surface->Hdc() : 0);
+  const std::uintptr_t memoryDc = ports.gdi.CreateCompatibleDC(surface != nullptr ? surface->CopyTarget() : 0);
 
   std::int32_t bitmap = 0;
   bool libraryFound = false;
@@ -51,7 +51,7 @@ LoadOutcome NViewLibShowPicutre(rt::PictureBox& Picture1, const std::wstring& fi
 
   const std::uintptr_t displaced = ports.gdi.SelectObject(memoryDc, static_cast<std::uint32_t>(bitmap));
   if (surface != nullptr) {
-    ports.gdi.StretchBlt(surface->Hdc(), 0, 0, width, height, memoryDc, 0, 0, width, height, kSrcCopy);
+    ports.gdi.StretchBlt(surface->CopyTarget(), 0, 0, width, height, memoryDc, 0, 0, width, height, kSrcCopy);
   }
   ports.gdi.SelectObject(memoryDc, displaced);
   ports.gdi.DeleteDC(memoryDc);

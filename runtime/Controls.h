@@ -139,7 +139,10 @@ class PictureSurface {
  public:
   virtual ~PictureSurface() = default;
   virtual std::uintptr_t Hdc() = 0;  // device context of the persistent image
-  virtual void Cls() = 0;            // clear to the background colour
+  // The same device context, for the Gdi port's one-to-one copy of a whole
+  // picture into the image, which a surface may carry out lazily.
+  virtual std::uintptr_t CopyTarget() { return Hdc(); }
+  virtual void Cls() = 0;  // clear to the background colour
   virtual void Refresh() = 0;
   // Saves the persistent image as a Windows bitmap file.
   virtual bool SaveBitmap(const std::wstring& path) = 0;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "runtime/Ansi.h"
+#include "runtime/win32/PictureSurfaceWin.h"
 #include "runtime/win32/SystemText.h"
 
 namespace rt::win32 {
@@ -46,6 +47,7 @@ ImageLibraryWin::ImageLibraryWin() : ImageLibraryWin(ImageLibraryCandidates()) {
 ImageLibraryWin::ImageLibraryWin(std::vector<std::wstring> candidates) : candidates_(std::move(candidates)) {}
 
 ImageLibraryWin::~ImageLibraryWin() {
+  PictureSurfaceWin::SettleAll();  // a picture box may still copy from the library's bitmap
   if (module_ != nullptr) FreeLibrary(module_);
 }
 
@@ -87,6 +89,9 @@ std::optional<std::int32_t> ImageLibraryWin::NViewLibLoad(const std::wstring& pa
   if (load == nullptr) return std::nullopt;
   const std::string ansiPath = ToAnsi(path);
   if (!SamePathInAnsi(path, ansiPath)) return 0;
+  // The load replaces the library's bitmap (or reuses it for the new
+  // picture): a picture box that still owes a copy of it takes it now.
+  PictureSurfaceWin::SettleAll();
   return load(ansiPath.c_str(), showProgress);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "runtime/win32/SystemText.h"
 
@@ -56,6 +57,13 @@ bool WriteAll(HANDLE file, const void* data, std::size_t size) {
   return true;
 }
 
+// The live surfaces, for GdiWin and SettleAll. The window's thread is the only
+// one that makes, draws or deletes them.
+std::vector<PictureSurfaceWin*>& Surfaces() {
+  static std::vector<PictureSurfaceWin*> surfaces;
+  return surfaces;
+}
+
 }  // namespace
 
 std::size_t BitmapStride(int width) { return (static_cast<std::size_t>(width) * 3 + 3) & ~static_cast<std::size_t>(3); }
@@ -63,9 +71,12 @@ std::size_t BitmapStride(int width) { return (static_cast<std::size_t>(width) * 
 PictureSurfaceWin::PictureSurfaceWin() : backColor_(GetSysColor(COLOR_BTNFACE)) {
   dc_ = CreateCompatibleDC(nullptr);
   if (dc_ != nullptr) initialBitmap_ = GetCurrentObject(dc_, OBJ_BITMAP);
+  Surfaces().push_back(this);
 }
 
 PictureSurfaceWin::~PictureSurfaceWin() {
+  auto& surfaces = Surfaces();
+  surfaces.erase(std::remove(surfaces.begin(), surfaces.end(), this), surfaces.end());
   if (dc_ != nullptr) {
     SelectObject(dc_, initialBitmap_);
     DeleteDC(dc_);
@@ -95,22 +106,80 @@ void PictureSurfaceWin::Resize(int width, int height) {
     info.bmiHeader.biCompression = BI_RGB;
     fresh = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &freshBits, nullptr, 0);
   }
-  if (fresh != nullptr) {
-    SelectObject(dc_, fresh);
-    RECT all{0, 0, width, height};
-    HBRUSH background = CreateSolidBrush(backColor_);
-    FillRect(dc_, &all, background);
-    DeleteObject(background);
-  }
+  if (fresh != nullptr) SelectObject(dc_, fresh);
   // A size that cannot be had (too large for memory) leaves no image, as a
   // size of 0 does: drawing into the device context then changes nothing.
   bitmap_ = fresh;
   bits_ = freshBits;
   width_ = fresh != nullptr ? width : 0;
   height_ = fresh != nullptr ? height : 0;
+  pending_ = fresh != nullptr ? Pending::Background : Pending::None;
+}
+
+void PictureSurfaceWin::FillBackground() {
+  RECT all{0, 0, width_, height_};
+  HBRUSH background = CreateSolidBrush(backColor_);
+  FillRect(dc_, &all, background);
+  DeleteObject(background);
+}
+
+void PictureSurfaceWin::Settle() {
+  const Pending pending = pending_;
+  pending_ = Pending::None;
+  if (pending == Pending::None || bitmap_ == nullptr) return;
+  const int w = std::min(copyWidth_, width_);
+  const int h = std::min(copyHeight_, height_);
+  // The background shows wherever the copy does not reach.
+  if (pending == Pending::Background || w < width_ || h < height_) FillBackground();
+  if (pending != Pending::Copy || w <= 0 || h <= 0) return;
+  HDC source = CreateCompatibleDC(dc_);
+  HGDIOBJ displaced = SelectObject(source, copySource_);
+  if (displaced != nullptr) {
+    BitBlt(dc_, 0, 0, w, h, source, 0, 0, SRCCOPY);
+    SelectObject(source, displaced);
+  }
+  DeleteDC(source);
+}
+
+std::uintptr_t PictureSurfaceWin::Hdc() {
+  Settle();
+  return reinterpret_cast<std::uintptr_t>(dc_);
+}
+
+bool PictureSurfaceWin::StretchBltInto(int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
+                                       DWORD rop) {
+  HBITMAP bitmap = static_cast<HBITMAP>(GetCurrentObject(source, OBJ_BITMAP));
+  if (pending_ == Pending::Background && x == 0 && y == 0 && sx == 0 && sy == 0 && w == sw && h == sh &&
+      rop == SRCCOPY && w > 0 && h > 0 && bitmap != nullptr) {
+    BITMAP info{};
+    if (GetObjectW(bitmap, sizeof info, &info) == static_cast<int>(sizeof info) && info.bmWidth >= w &&
+        info.bmHeight >= h) {
+      pending_ = Pending::Copy;
+      copySource_ = bitmap;
+      copyWidth_ = w;
+      copyHeight_ = h;
+      return true;
+    }
+  }
+  Settle();
+  return ::StretchBlt(dc_, x, y, w, h, source, sx, sy, sw, sh, rop) != FALSE;
+}
+
+PictureSurfaceWin* PictureSurfaceWin::ForDc(HDC dc) {
+  for (PictureSurfaceWin* surface : Surfaces()) {
+    if (surface->dc_ == dc && dc != nullptr) return surface;
+  }
+  return nullptr;
+}
+
+void PictureSurfaceWin::SettleAll() {
+  for (PictureSurfaceWin* surface : Surfaces()) {
+    if (surface->pending_ == Pending::Copy) surface->Settle();
+  }
 }
 
 void PictureSurfaceWin::Paint(HDC dc, const RECT& area) {
+  Settle();
   HBRUSH background = CreateSolidBrush(backColor_);
   if (bitmap_ != nullptr) {
     BitBlt(dc, 0, 0, width_, height_, dc_, 0, 0, SRCCOPY);
@@ -125,11 +194,7 @@ void PictureSurfaceWin::Paint(HDC dc, const RECT& area) {
 }
 
 void PictureSurfaceWin::Cls() {
-  if (bitmap_ == nullptr) return;
-  RECT all{0, 0, width_, height_};
-  HBRUSH background = CreateSolidBrush(backColor_);
-  FillRect(dc_, &all, background);
-  DeleteObject(background);
+  if (bitmap_ != nullptr) pending_ = Pending::Background;
 }
 
 void PictureSurfaceWin::Refresh() {
@@ -138,6 +203,7 @@ void PictureSurfaceWin::Refresh() {
 
 bool PictureSurfaceWin::SaveBitmap(const std::wstring& path) {
   if (bitmap_ == nullptr || bits_ == nullptr || !UsablePath(path)) return false;
+  Settle();
   const std::uint64_t imageSize =
       static_cast<std::uint64_t>(BitmapStride(width_)) * static_cast<std::uint64_t>(height_);
   if (imageSize > 0xFFFFFFFFu - kFileHeaderSize - kInfoHeaderSize) return false;

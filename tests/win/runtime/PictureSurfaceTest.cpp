@@ -4,8 +4,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "ScratchFolder.h"
+#include "runtime/win32/GdiWin.h"
 #include "runtime/win32/PictureSurfaceWin.h"
 
 namespace {
@@ -156,6 +158,110 @@ TEST(PictureSurfaceTest, StretchBltFromAnotherBitmapCopiesItOneToOne) {
   for (int y = 0; y < 3; ++y) {
     for (int x = 0; x < 3; ++x) EXPECT_EQ(GetPixel(Dc(surface), x, y), RGB(x * 100, y * 100, 50));
   }
+}
+
+// A top-down 24-bit DIB section, as the library hands out, of colour(x, y).
+HBITMAP LibraryBitmap(int width, int height, COLORREF (*colour)(int, int)) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+  for (int y = 0; y < height; ++y) {
+    auto* row = static_cast<std::uint8_t*>(bits) + stride * static_cast<std::size_t>(y);
+    for (int x = 0; x < width; ++x) {
+      const COLORREF c = colour(x, y);
+      row[x * 3] = GetBValue(c);
+      row[x * 3 + 1] = GetGValue(c);
+      row[x * 3 + 2] = GetRValue(c);
+    }
+  }
+  return bitmap;
+}
+
+COLORREF First(int x, int y) { return RGB(x * 40, y * 50, 7); }
+COLORREF Second(int x, int y) { return RGB(200, x * 30, y * 20); }
+
+// The picture load's copy, through the Gdi port as the program makes it.
+void CopyIn(PictureSurfaceWin& surface, HBITMAP picture, int width, int height) {
+  rt::win32::GdiWin gdi;
+  const std::uintptr_t memoryDc = gdi.CreateCompatibleDC(surface.CopyTarget());
+  const std::uintptr_t displaced = gdi.SelectObject(memoryDc, reinterpret_cast<std::uintptr_t>(picture));
+  ASSERT_TRUE(gdi.StretchBlt(surface.CopyTarget(), 0, 0, width, height, memoryDc, 0, 0, width, height, SRCCOPY));
+  gdi.SelectObject(memoryDc, displaced);
+  gdi.DeleteDC(memoryDc);
+}
+
+// The copy may be taken late, but whoever looks sees it: through the device
+// context, in the saved bitmap, painted; and after the library's bitmap
+// changes (the next load reuses it), the copy still shows the first picture.
+TEST(PictureSurfaceTest, ThePicturesCopyShowsToEveryReaderAndOutlivesItsSource) {
+  const int width = 6, height = 4;
+  ScratchFolder folder;
+  for (int reader = 0; reader < 3; ++reader) {
+    HBITMAP picture = LibraryBitmap(width, height, First);
+    PictureSurfaceWin surface;
+    surface.Resize(width, height);
+    surface.Cls();
+    CopyIn(surface, picture, width, height);
+    // What the program's library binding does before the next load.
+    PictureSurfaceWin::SettleAll();
+    HBITMAP overwritten = LibraryBitmap(width, height, Second);
+    DeleteObject(picture);  // the next load may also delete it
+    DeleteObject(overwritten);
+    std::vector<COLORREF> seen;
+    if (reader == 0) {
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) seen.push_back(GetPixel(Dc(surface), x, y));
+    } else if (reader == 1) {
+      const std::wstring path = folder / L"box.bmp";
+      ASSERT_TRUE(surface.SaveBitmap(path));
+      const std::string bmp = ReadAll(path);
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) seen.push_back(PixelAt(bmp, width, height, x, y));
+    } else {
+      HDC screen = GetDC(nullptr);
+      HBITMAP target = CreateCompatibleBitmap(screen, width + 2, height);
+      ReleaseDC(nullptr, screen);
+      HDC dc = CreateCompatibleDC(nullptr);
+      HGDIOBJ displaced = SelectObject(dc, target);
+      surface.Paint(dc, RECT{0, 0, width + 2, height});
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) seen.push_back(GetPixel(dc, x, y));
+      SelectObject(dc, displaced);
+      DeleteDC(dc);
+      DeleteObject(target);
+    }
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x)
+        ASSERT_EQ(seen[static_cast<std::size_t>(y * width + x)], First(x, y))
+            << "reader " << reader << " at " << x << "," << y;
+    }
+  }
+}
+
+// Read before any load settles it, the copy is there too; a smaller picture
+// leaves the background around it; and a clearing after the copy wins.
+TEST(PictureSurfaceTest, TheCopyIsThereWithoutSettlingAndAClearingAfterItWins) {
+  HBITMAP picture = LibraryBitmap(3, 2, First);
+  PictureSurfaceWin surface;
+  surface.SetBackColor(RGB(1, 2, 3));
+  surface.Resize(5, 4);
+  surface.Cls();
+  CopyIn(surface, picture, 3, 2);
+  EXPECT_EQ(GetPixel(Dc(surface), 2, 1), First(2, 1));
+  EXPECT_EQ(GetPixel(Dc(surface), 4, 3), RGB(1, 2, 3));
+  EXPECT_EQ(GetPixel(Dc(surface), 3, 0), RGB(1, 2, 3));
+  surface.Cls();
+  CopyIn(surface, picture, 3, 2);
+  surface.Cls();
+  EXPECT_EQ(GetPixel(Dc(surface), 0, 0), RGB(1, 2, 3)) << "cleared after the copy";
+  DeleteObject(picture);
 }
 
 }  // namespace
