@@ -130,5 +130,26 @@ TEST_F(LoadStatusTest, EachFailedLoadIsSaidInItsOwnWords) {
   }
 }
 
+// A picture whose file ends before the picture does is converted with the
+// missing part filled, and the user is told so after the save.
+TEST_F(LoadStatusTest, IncompletePictureIsConvertedAndSaidSo) {
+  StoreSetting("DefaultQuality", "1");
+  std::wstring pictures = NewFolder(L"pictures");
+  std::wstring source = WritePicture(pictures, L"cat.bmp", {64, 48});
+  std::optional<std::vector<std::uint8_t>> bytes = ReadBytes(source);
+  ASSERT_TRUE(bytes);
+  constexpr std::size_t kHeaders = 54;
+  bytes->resize(kHeaders + (bytes->size() - kHeaders) * 3 / 4);  // the last quarter of the rows is missing
+  ASSERT_TRUE(WriteBytes(source, *bytes));
+
+  ASSERT_TRUE(Start(L"/" + source));
+  ASSERT_TRUE(WaitForExitRecordingMessages()) << "the program did not end by itself";
+  ASSERT_EQ(messagesSeen_.size(), 1u) << "expected one message";
+  EXPECT_NE(messagesSeen_[0].find(L"\"" + source + L"\" was incomplete"), std::wstring::npos)
+      << Narrow(messagesSeen_[0]);
+  EXPECT_EQ(child_.ExitCode(), 0u) << "the picture was converted";
+  EXPECT_EQ(ListFolder(pictures), (std::vector<std::wstring>{L"cat.bmp", L"cat.jpg"}));
+}
+
 }  // namespace
 }  // namespace e2e
