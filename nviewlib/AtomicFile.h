@@ -8,9 +8,15 @@ namespace nv {
 
 // Writes a file that appears complete or not at all. The bytes go to a new
 // temporary file in the target's folder (so that the final rename stays on one
-// file system), which is flushed, closed and renamed over the target only when
-// every write has succeeded. Any failure, or destruction without Commit,
-// removes the temporary file and leaves whatever was at the target untouched.
+// file system), which is flushed and renamed over the target only when every
+// write has succeeded. Any failure, or destruction without Commit, removes the
+// temporary file and leaves whatever was at the target untouched.
+//
+// A save that is killed leaves its temporary file behind. The file is held
+// locked from its creation until it is renamed (Windows: opened without
+// sharing; POSIX: flock), so a later save can tell such an orphan, which
+// nobody holds, from a save running in another process, and removes it
+// (RemoveOrphansIn).
 class AtomicFile {
  public:
   AtomicFile() = default;
@@ -31,6 +37,10 @@ class AtomicFile {
   // The temporary file's path while one is open (for the tests).
   const std::filesystem::path& TemporaryPath() const { return temp_; }
 
+  // Deletes the temporary files in `folder` that no running save holds:
+  // those of saves killed before they ended. Returns how many went.
+  static int RemoveOrphansIn(const std::filesystem::path& folder);
+
  private:
   bool CloseFile();
 
@@ -44,5 +54,9 @@ class AtomicFile {
 // The name of the n-th temporary file a process tries beside a target: short,
 // so that it fits wherever the target's own name does.
 std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target, unsigned long process, unsigned attempt);
+
+// Whether a file name is one that TemporaryNameBeside makes ("~nvl", digits,
+// "-", digits, ".tmp"), so that no other file is ever taken for an orphan.
+bool IsTemporaryName(const std::filesystem::path& name);
 
 }  // namespace nv

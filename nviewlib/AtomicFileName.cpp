@@ -11,4 +11,22 @@ std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target, u
   return folder.empty() ? std::filesystem::path(name) : folder / name;
 }
 
+namespace {
+// Consumes one or more digits at `at`.
+bool Digits(const std::wstring& text, std::size_t& at) {
+  const std::size_t start = at;
+  while (at < text.size() && text[at] >= L'0' && text[at] <= L'9') ++at;
+  return at > start;
+}
+}  // namespace
+
+bool IsTemporaryName(const std::filesystem::path& name) {
+  const std::wstring text = name.filename().wstring();
+  const std::wstring prefix = L"~nvl", suffix = L".tmp";
+  if (text.size() < prefix.size() + suffix.size() + 3 || text.compare(0, prefix.size(), prefix) != 0) return false;
+  std::size_t at = prefix.size();
+  if (!Digits(text, at) || at >= text.size() || text[at++] != L'-' || !Digits(text, at)) return false;
+  return text.compare(at, std::wstring::npos, suffix) == 0;
+}
+
 }  // namespace nv

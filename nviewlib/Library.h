@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 
 #include "FileReader.h"
@@ -41,7 +42,8 @@ class Library {
   // never saved under the next name.
   Status Load(const std::filesystem::path& path);
   // Writes the current picture as a JPEG file, atomically: on any failure
-  // the target is as it was and no temporary file remains.
+  // the target is as it was and no temporary file remains. The first save
+  // into a folder removes what killed saves left there.
   Status SaveAsJpeg(int quality, const std::filesystem::path& path);
   // Releases the current picture.
   void Clear();
@@ -54,7 +56,8 @@ class Library {
 
  private:
   CanvasFactory make_canvas_;
-  FileReader reader_;  // its buffer kept between loads of small files
+  FileReader reader_;                               // its buffer kept between loads of small files
+  std::set<std::filesystem::path> cleanedFolders_;  // where orphans were looked for
   std::unique_ptr<Canvas> picture_;
   JpegMarkers markers_;  // empty unless the current picture came from a JPEG
 };

@@ -1,9 +1,12 @@
 // The POSIX side of AtomicFile: the native build's writer.
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 
 #include "AtomicFile.h"
 
@@ -24,6 +27,9 @@ bool AtomicFile::Open(const std::filesystem::path& target) {
     // O_EXCL: never reuse, or write through a symlink at, an existing name.
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
+      // Held locked until it is renamed: a later save takes only an unlocked
+      // one for the orphan of a killed save.
+      ::flock(fd, LOCK_EX);
       target_ = target;
       temp_ = std::move(temp);
       handle_ = fd;
@@ -61,8 +67,8 @@ bool AtomicFile::Commit() {
   if (!open_) return false;
   // Some file systems report a full disk only at fsync or close.
   bool ok = !failed_ && ::fsync(static_cast<int>(handle_)) == 0;
+  ok = ok && ::rename(temp_.c_str(), target_.c_str()) == 0;  // still locked
   ok = CloseFile() && ok;
-  ok = ok && ::rename(temp_.c_str(), target_.c_str()) == 0;
   if (!ok) ::unlink(temp_.c_str());
   open_ = false;
   temp_.clear();
@@ -77,6 +83,25 @@ void AtomicFile::Discard() {
   open_ = false;
   temp_.clear();
   target_.clear();
+}
+
+int AtomicFile::RemoveOrphansIn(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder.empty() ? std::filesystem::path(".") : folder, error);
+  if (error) return 0;
+  int removed = 0;
+  for (const auto& entry : entries) {
+    if (!IsTemporaryName(entry.path()) || !entry.is_regular_file(error) || entry.is_symlink(error)) continue;
+    const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    // A running save holds its lock, save for the instant between creating
+    // the file and locking it: a file changed in the last seconds is left.
+    struct stat info {};
+    const bool old = ::fstat(fd, &info) == 0 && info.st_mtime + 10 < std::time(nullptr);
+    if (old && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(entry.path().c_str()) == 0) ++removed;
+    ::close(fd);
+  }
+  return removed;
 }
 
 }  // namespace nv

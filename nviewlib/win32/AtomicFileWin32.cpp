@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "AtomicFile.h"
 
@@ -13,7 +16,40 @@ std::atomic<unsigned> g_attempts{0};
 constexpr int kMaxAttempts = 100;
 
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+// Renames the open file over `target`, replacing it: the file stays held
+// until it has its final name, so no other save can take it for an orphan.
+bool RenameOpenFile(HANDLE file, const std::filesystem::path& target) {
+  std::error_code error;
+  const std::wstring name = std::filesystem::absolute(target, error).wstring();
+  if (error) return false;
+  const std::size_t nameBytes = name.size() * sizeof(wchar_t);
+  std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(nameBytes);
+  std::memcpy(info->FileName, name.c_str(), nameBytes);
+  return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
+}
 }  // namespace
+
+int AtomicFile::RemoveOrphansIn(const std::filesystem::path& folder) {
+  const std::filesystem::path pattern = (folder.empty() ? std::filesystem::path(L".") : folder) / L"~nvl*.tmp";
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  int removed = 0;
+  do {
+    // Plain files of our own names only; a link is never followed or taken.
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+    if (!IsTemporaryName(found.cFileName)) continue;
+    // Refused (a sharing violation) while the save that made it runs.
+    if (DeleteFileW((pattern.parent_path() / found.cFileName).c_str())) ++removed;
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return removed;
+}
 
 bool AtomicFile::Open(const std::filesystem::path& target) {
   Discard();
@@ -21,8 +57,11 @@ bool AtomicFile::Open(const std::filesystem::path& target) {
   for (int i = 0; i < kMaxAttempts; ++i) {
     std::filesystem::path temp = TemporaryNameBeside(target, GetCurrentProcessId(), g_attempts.fetch_add(1));
     // CREATE_NEW: never reuse, or write through a link at, an existing name.
+    // No sharing: until it is renamed nobody else may open or delete it,
+    // which is how a later save tells it from the orphan of a killed one.
+    // DELETE: it is renamed through this handle, never let go before.
     const HANDLE file =
-        CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       target_ = target;
       temp_ = std::move(temp);
@@ -66,8 +105,8 @@ bool AtomicFile::Commit() {
   // batch of pictures costs more than their encoding.
   const bool replacing = GetFileAttributesW(target_.c_str()) != INVALID_FILE_ATTRIBUTES;
   bool ok = !failed_ && (!replacing || FlushFileBuffers(AsHandle(handle_)) != 0);
+  ok = ok && RenameOpenFile(AsHandle(handle_), target_);
   ok = CloseFile() && ok;
-  ok = ok && MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   if (!ok) DeleteFileW(temp_.c_str());
   open_ = false;
   temp_.clear();

@@ -1,12 +1,20 @@
 // AtomicFile: a target appears complete or not at all, and every failure
 // leaves the folder as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 
 #include "AtomicFile.h"
+#include "Library.h"
+#include "MemoryCanvas.h"
 #include "nviewlib_test_folder.h"
+#include "picture_fixtures.h"
 
 namespace {
 
@@ -150,6 +158,77 @@ TEST(AtomicFile, NeverReusesAFileAlreadyAtATemporaryName) {
   ASSERT_TRUE(first.Commit());
   EXPECT_EQ(ReadText(folder / "a.jpg"), "first");
   EXPECT_EQ(ReadText(folder / "b.jpg"), "second");
+}
+
+TEST(AtomicFile, OnlyItsOwnTemporaryNamesAreTakenForOrphans) {
+  const struct {
+    const char* name;
+    bool ours;
+  } cases[] = {{"~nvl42-0.tmp", true}, {"~nvl4000000-17.tmp", true}, {"~nvl42-.tmp", false},
+               {"~nvl-0.tmp", false},  {"~nvl42-0.tmp.jpg", false},  {"~nvl42-0x.tmp", false},
+               {"nvl42-0.tmp", false}, {"~NVL42-0.tmp", false},      {"holiday.tmp", false}};
+  for (const auto& c : cases) EXPECT_EQ(nv::IsTemporaryName(c.name), c.ours) << c.name;
+}
+
+// Makes `path` look as old as a file a killed save left an hour ago.
+void AgeFile(const fs::path& path) {
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+TEST(AtomicFile, TheFirstSaveIntoAFolderRemovesWhatKilledSavesLeft) {
+  ScratchFolder folder;
+  // Left by a killed save: nobody holds it.
+  WriteText(folder / "~nvl31337-0.tmp", Pattern(5000));
+  AgeFile(folder / "~nvl31337-0.tmp");
+  // A save running in another process holds its temporary file locked.
+  WriteText(folder / "~nvl31338-0.tmp", "being written");
+  AgeFile(folder / "~nvl31338-0.tmp");
+  const int running = ::open((folder / "~nvl31338-0.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(running, 0);
+  ASSERT_EQ(::flock(running, LOCK_EX), 0);
+  // Not ours, and a link of our name that points elsewhere.
+  WriteText(folder / "holiday.tmp", "the user's");
+  AgeFile(folder / "holiday.tmp");
+  fs::create_directories(folder / "outside");
+  WriteText(folder / "outside" / "keep.txt", "outside");
+  fs::create_symlink(folder / "outside" / "keep.txt", folder / "~nvl31339-0.tmp");
+
+  nv::Library library(nv::MakeMemoryCanvas);
+  const nvtest::Bytes bitmap = nvtest::Bmp(4, 4);
+  WriteText(folder / "in.bmp", std::string(bitmap.begin(), bitmap.end()));
+  ASSERT_EQ(library.Load(folder / "in.bmp"), nv::Status::Ok);
+  ASSERT_EQ(library.SaveAsJpeg(85, folder / "out.jpg"), nv::Status::Ok);
+  EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"in.bmp", "out.jpg", "~nvl31338-0.tmp", "holiday.tmp",
+                                                           "~nvl31339-0.tmp", "outside"}));
+  EXPECT_EQ(ReadText(folder / "outside" / "keep.txt"), "outside");
+  ::close(running);
+
+  // A save that ends now leaves the running one's file once that one is let go.
+  EXPECT_EQ(nv::AtomicFile::RemoveOrphansIn(folder.Path()), 1);
+  EXPECT_FALSE(fs::exists(folder / "~nvl31338-0.tmp"));
+}
+
+TEST(AtomicFile, ASaveKilledWhileWritingLeavesAFileTheNextOneRemoves) {
+  ScratchFolder folder;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The save dies as under kill -9: no destructor runs.
+    nv::AtomicFile file;
+    if (!file.Open(folder / "out.jpg") || !file.Write("part of a picture", 17)) ::_exit(1);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::set<std::string> left = Entries(folder.Path());
+  ASSERT_EQ(left.size(), 1u);
+  const std::string orphan = *left.begin();
+  ASSERT_TRUE(nv::IsTemporaryName(orphan)) << orphan;
+  AgeFile(folder / orphan);
+
+  EXPECT_EQ(nv::AtomicFile::RemoveOrphansIn(folder.Path()), 1);
+  EXPECT_TRUE(Entries(folder.Path()).empty());
 }
 
 }  // namespace

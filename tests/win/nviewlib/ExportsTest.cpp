@@ -374,6 +374,25 @@ TEST_F(NViewLibExports, LastLoadStatusSaysAReadErrorAndSavesDoNotChangeIt) {
   EXPECT_EQ(lastLoad_(), 9);
 }
 
+TEST_F(NViewLibExports, TheFirstSaveIntoAFolderRemovesWhatKilledSavesLeft) {
+  // Left by a killed save: nobody has it open.
+  const std::string orphan(40000, 'o');
+  ASSERT_TRUE(WriteAll(In(L"~nvl31337-0.tmp"), orphan.data(), orphan.size()));
+  // A save running in another instance holds its temporary file without sharing.
+  ASSERT_TRUE(WriteAll(In(L"~nvl31338-0.tmp"), "being written", 13));
+  const HANDLE running =
+      CreateFileW(In(L"~nvl31338-0.tmp").c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(running, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(WriteAll(In(L"holiday.tmp"), "the user's", 10));
+
+  ASSERT_NE(Load(WritePattern(L"in.bmp", 8, 8)), 0);
+  ASSERT_NE(Save(85, In(L"out.jpg")), 0);
+  std::vector<std::wstring> entries = FolderEntries(folder_);
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::wstring>{L"holiday.tmp", L"in.bmp", L"out.jpg", L"~nvl31338-0.tmp"}));
+  CloseHandle(running);
+}
+
 TEST_F(NViewLibExports, SaveIntoAMissingFolderFailsAndWritesNothing) {
   ASSERT_NE(Load(WritePattern(L"good.bmp", 8, 8)), 0);
   EXPECT_EQ(Save(85, In(L"missing\\out.jpg")), 0);
