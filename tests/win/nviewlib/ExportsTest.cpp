@@ -308,7 +308,9 @@ std::vector<std::uint8_t> CutPatternBmp(int width, int height) {
 
 TEST_F(NViewLibExports, LastLoadStatusSaysHowEachLoadEnded) {
   EXPECT_EQ(lastLoad_(), 10) << "no load yet";
-  ASSERT_TRUE(CreateDirectoryW(In(L"a folder").c_str(), nullptr));
+  // (Left by an earlier run whose process had the same id, perhaps: the
+  // fixture removes files only.)
+  ASSERT_TRUE(CreateDirectoryW(In(L"a folder").c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
   const std::string text = "this is no picture of any kind, just text in a file";
   const struct {
     const wchar_t* name;
@@ -355,6 +357,7 @@ TEST_F(NViewLibExports, LastLoadStatusSaysHowEachLoadEnded) {
   EXPECT_EQ(lastLoad_(), 2);
   EXPECT_EQ(load_("", 0), 0);
   EXPECT_EQ(lastLoad_(), 2);
+  RemoveDirectoryW(In(L"a folder").c_str());
 }
 
 TEST_F(NViewLibExports, LastLoadStatusSaysAReadErrorAndSavesDoNotChangeIt) {
