@@ -129,12 +129,12 @@ TEST(JpegWriterIdentity, FlatAndExtremePicturesToo) {
     ASSERT_EQ(checker.Allocate(555, 777), nv::Status::Ok);
     for (int y = 0; y < 777; ++y) {
       for (int x = 0; x < 555; ++x) {
-        const std::uint8_t v = ((x + y) & 1) ? 255 : 0;
-        nv::PutPixel(checker.Row(y) + x * 3, v, v, v);
+        const std::uint8_t v = ((x + y) & 1) != 0 ? 255 : 0;
+        nv::PutPixel(checker.Row(y) + static_cast<std::ptrdiff_t>(x) * 3, v, v, v);
       }
     }
     for (int y = 0; y < 555; ++y)
-      for (int x = 0; x < 777; ++x) nv::PutPixel(flat.Row(y) + x * 3, 10, 200, 90);
+      for (int x = 0; x < 777; ++x) nv::PutPixel(flat.Row(y) + static_cast<std::ptrdiff_t>(x) * 3, 10, 200, 90);
     EXPECT_TRUE(Ours(flat, quality) == Libjpeg(flat, quality)) << "flat, quality " << quality;
     EXPECT_TRUE(Ours(checker, quality) == Libjpeg(checker, quality)) << "checker, quality " << quality;
   }
