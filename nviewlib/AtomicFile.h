@@ -43,6 +43,12 @@ class AtomicFile {
 
  private:
   bool CloseFile();
+  // After a commit or a discard: no file open, no names kept.
+  void Forget() {
+    open_ = false;
+    temp_.clear();
+    target_.clear();
+  }
 
   std::filesystem::path target_;
   std::filesystem::path temp_;

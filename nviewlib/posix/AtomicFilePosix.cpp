@@ -70,9 +70,7 @@ bool AtomicFile::Commit() {
   ok = ok && ::rename(temp_.c_str(), target_.c_str()) == 0;  // still locked
   ok = CloseFile() && ok;
   if (!ok) ::unlink(temp_.c_str());
-  open_ = false;
-  temp_.clear();
-  target_.clear();
+  Forget();
   return ok;
 }
 
@@ -80,9 +78,7 @@ void AtomicFile::Discard() {
   if (!open_) return;
   CloseFile();
   ::unlink(temp_.c_str());
-  open_ = false;
-  temp_.clear();
-  target_.clear();
+  Forget();
 }
 
 int AtomicFile::RemoveOrphansIn(const std::filesystem::path& folder) {

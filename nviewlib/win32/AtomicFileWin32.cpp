@@ -108,9 +108,7 @@ bool AtomicFile::Commit() {
   ok = ok && RenameOpenFile(AsHandle(handle_), target_);
   ok = CloseFile() && ok;
   if (!ok) DeleteFileW(temp_.c_str());
-  open_ = false;
-  temp_.clear();
-  target_.clear();
+  Forget();
   return ok;
 }
 
@@ -118,9 +116,7 @@ void AtomicFile::Discard() {
   if (!open_) return;
   CloseFile();
   DeleteFileW(temp_.c_str());
-  open_ = false;
-  temp_.clear();
-  target_.clear();
+  Forget();
 }
 
 }  // namespace nv
