@@ -11,6 +11,9 @@ namespace {
 
 struct Handle {
   HANDLE handle;
+  explicit Handle(HANDLE opened) : handle(opened) {}
+  Handle(const Handle&) = delete;  // one close per handle
+  Handle& operator=(const Handle&) = delete;
   ~Handle() {
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   }
