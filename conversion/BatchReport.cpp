@@ -18,21 +18,29 @@ void Section(std::wstring& text, const std::wstring& heading, const std::vector<
   List(text, lines);
 }
 
+// "1 file was", "2 files were": the report reads as a sentence for one file too.
+std::wstring Counted(std::size_t n, const wchar_t* one, const wchar_t* many) {
+  return std::to_wstring(n) + L" " + (n == 1 ? one : many);
+}
+
 }  // namespace
 
 std::wstring BatchReport::Text() const {
   std::wstring text;
   Section(text, std::to_wstring(failures.size()) + L" of " + std::to_wstring(count) + L" files could not be converted:",
           failures);
-  Section(text, std::to_wstring(incomplete.size()) + L" pictures were incomplete and were converted all the same:",
+  Section(text,
+          Counted(incomplete.size(), L"picture was incomplete and was", L"pictures were incomplete and were") +
+              L" converted all the same:",
           incomplete);
   Section(text,
-          std::to_wstring(renamed.size()) +
-              L" files were written under a numbered name, because this batch had already written the plain one:",
+          Counted(renamed.size(), L"file was", L"files were") +
+              L" written under a numbered name, because this batch had already written the plain one:",
           renamed);
   if (alreadyJpeg > 0) {
     if (!text.empty()) text += L"\n\n";
-    text += L"Left as they were, already JPEG: " + std::to_wstring(alreadyJpeg) + L" files.";
+    text += alreadyJpeg == 1 ? L"Left as it was, already JPEG: 1 file."
+                             : L"Left as they were, already JPEG: " + std::to_wstring(alreadyJpeg) + L" files.";
   }
   return text;
 }

@@ -180,7 +180,7 @@ TEST_F(BatchTest, AllFormatsKeepsEveryResultAndLeavesJpegSourcesAlone) {
   EXPECT_NE(message.find(L"\"" + JoinPath(pictures, L"a.dib") + L"\" as \"" + JoinPath(pictures, L"a_2.jpg") + L"\""),
             std::wstring::npos)
       << Narrow(message);
-  EXPECT_NE(message.find(L"already JPEG: 1 files"), std::wstring::npos) << Narrow(message);
+  EXPECT_NE(message.find(L"already JPEG: 1 file"), std::wstring::npos) << Narrow(message);
 }
 
 }  // namespace
