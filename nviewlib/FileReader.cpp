@@ -2,7 +2,6 @@
 #include "FileReader.h"
 
 #include <cstring>
-#include <new>
 
 namespace nv {
 
@@ -13,11 +12,13 @@ bool FileReader::Reserve(std::size_t size, std::size_t keep) {
   if (keep == 0) Release();
   // Not value-initialised: the reads fill what is used, and a fresh large
   // block then costs no pass of zeroes.
-  std::unique_ptr<std::uint8_t[]> larger(new (std::nothrow) std::uint8_t[size]);
+  std::size_t capacity = 0;
+  std::unique_ptr<std::uint8_t[], GiveBackBlock> larger(
+      static_cast<std::uint8_t*>(large_blocks::Take(size, &capacity)));
   if (!larger) return false;
   if (keep > 0) std::memcpy(larger.get(), buffer_.get(), keep);
   buffer_ = std::move(larger);
-  capacity_ = size;
+  capacity_ = capacity;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+#include "LargeBlocks.h"
 #include "codecs/Status.h"
 
 namespace nv {
@@ -21,9 +22,10 @@ inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
 // as it would be in a mapping of the file.
 //
 // The buffer is kept for the next file when it is small, so a batch of
-// ordinary pictures reuses the same pages; a large one is given back once
-// its picture is decoded, so it never sits beside the picture while it is
-// encoded.
+// ordinary pictures reuses the same pages; a large one is given back to the
+// kept large blocks (LargeBlocks.h) once its picture is decoded, so that the
+// save's buffers reuse its memory instead of sitting beside it, and the next
+// read takes it again.
 class FileReader {
  public:
   FileReader() = default;
@@ -43,13 +45,13 @@ class FileReader {
   // Recycle or Release.
   std::span<const std::uint8_t> Bytes() const { return {buffer_.get(), size_}; }
   // The bytes are no longer needed: a small buffer is kept for the next
-  // Read, a large one released.
+  // Read, a large one given back to the kept large blocks.
   void Recycle();
-  // Gives the buffer back, whatever its size.
+  // Gives the buffer back to the kept large blocks, whatever its size.
   void Release();
 
-  // Buffers up to this size are kept between reads.
-  static constexpr std::size_t kKeptBytes = std::size_t{32} << 20;
+  // Buffers up to this size are kept by the reader between reads.
+  static constexpr std::size_t kKeptBytes = large_blocks::kMinKeptBytes;
 
   std::size_t Capacity() const { return capacity_; }  // for the tests
 
@@ -66,7 +68,10 @@ class FileReader {
   // memory is not there.
   bool Reserve(std::size_t size, std::size_t keep);
 
-  std::unique_ptr<std::uint8_t[]> buffer_;
+  struct GiveBackBlock {
+    void operator()(std::uint8_t* block) const { large_blocks::GiveBack(block); }
+  };
+  std::unique_ptr<std::uint8_t[], GiveBackBlock> buffer_;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "LargeBlocks.h"
 #include "Library.h"
 #include "LoadStatus.h"
 #include "win32/DibSectionCanvas.h"
@@ -83,11 +84,15 @@ std::int16_t __stdcall NViewLibSaveAsJPG(std::int16_t quality, const char* path)
 }
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  // Unloading releases the current picture's bitmap, so that a caller that
-  // loads and frees the library repeatedly leaks no GDI object.
+  // Large blocks are kept from picture to picture while the library is
+  // loaded (Windows hands out each fresh one page by page). Unloading
+  // releases them and the current picture's bitmap, so that a caller that
+  // loads and frees the library repeatedly leaks no memory and no GDI object.
+  if (reason == DLL_PROCESS_ATTACH) nv::large_blocks::KeepBlocks(true);
   if (reason == DLL_PROCESS_DETACH) {
     g_library.Clear();
     g_sections.Release();
+    nv::large_blocks::KeepBlocks(false);
   }
   return TRUE;
 }

@@ -1,0 +1,103 @@
+#include "LargeBlocks.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace nv::large_blocks {
+
+namespace {
+
+// Each block starts with its capacity, so that GiveBack needs only the
+// pointer (libjpeg's free call gives the size it asked for, not the size of
+// a reused block). 16 bytes keep the heap's alignment.
+constexpr std::size_t kHeaderBytes = 16;
+
+struct Kept {
+  void* block = nullptr;
+  std::size_t capacity = 0;
+};
+
+bool g_keeping = false;
+std::array<Kept, kMaxKeptBlocks> g_kept{};
+
+std::size_t CapacityOf(void* block) {
+  return *reinterpret_cast<std::size_t*>(static_cast<char*>(block) - kHeaderBytes);
+}
+
+void FreeBlock(void* block) { std::free(static_cast<char*>(block) - kHeaderBytes); }
+
+// Frees the kept blocks smaller than `size` (all of them for the largest size).
+void FreeKeptBelow(std::size_t size) {
+  for (Kept& kept : g_kept) {
+    if (kept.block && kept.capacity < size) {
+      FreeBlock(kept.block);
+      kept = Kept{};
+    }
+  }
+}
+
+void* NewBlock(std::size_t size) {
+  if (size > static_cast<std::size_t>(-1) - kHeaderBytes) return nullptr;
+  auto* raw = static_cast<char*>(std::malloc(size + kHeaderBytes));
+  if (!raw) return nullptr;
+  *reinterpret_cast<std::size_t*>(raw) = size;
+  return raw + kHeaderBytes;
+}
+
+}  // namespace
+
+void* Take(std::size_t size, std::size_t* capacity) {
+  void* block = nullptr;
+  if (size >= kMinKeptBytes) {
+    Kept* best = nullptr;
+    for (Kept& kept : g_kept) {
+      if (kept.block && kept.capacity >= size && kept.capacity / 2 <= size && (!best || kept.capacity < best->capacity))
+        best = &kept;
+    }
+    if (best) {
+      block = best->block;
+      *best = Kept{};
+    } else {
+      // A larger picture than the kept blocks were for: they go before its
+      // new block is taken, so two pictures' worth is never held.
+      FreeKeptBelow(size);
+    }
+  }
+  if (!block) block = NewBlock(size);
+  if (block && capacity) *capacity = CapacityOf(block);
+  return block;
+}
+
+void GiveBack(void* block) {
+  if (!block) return;
+  const std::size_t capacity = CapacityOf(block);
+  if (!g_keeping || capacity < kMinKeptBytes) {
+    FreeBlock(block);
+    return;
+  }
+  // Full: the smallest of the kept ones and this one goes.
+  auto smallest = std::min_element(g_kept.begin(), g_kept.end(),
+                                   [](const Kept& a, const Kept& b) { return a.capacity < b.capacity; });
+  if (smallest->block) {
+    if (smallest->capacity >= capacity) {
+      FreeBlock(block);
+      return;
+    }
+    FreeBlock(smallest->block);
+  }
+  *smallest = Kept{block, capacity};
+}
+
+void KeepBlocks(bool on) {
+  g_keeping = on;
+  if (!on) FreeKeptBelow(static_cast<std::size_t>(-1));
+}
+
+std::size_t KeptBytes() {
+  std::size_t bytes = 0;
+  for (const Kept& kept : g_kept) bytes += kept.capacity;
+  return bytes;
+}
+
+}  // namespace nv::large_blocks
