@@ -13,16 +13,6 @@ bool AnyMentions(const std::vector<std::wstring>& messages, const std::wstring& 
   return false;
 }
 
-std::string Joined(const std::vector<std::wstring>& messages) {
-  std::string all;
-  for (const std::wstring& message : messages) {
-    all += '[';
-    all += Narrow(message);
-    all += "] ";
-  }
-  return all.empty() ? "(none)" : all;
-}
-
 // Exception codes (access violation 0xC0000005 and its kind) are how a crash
 // ends a process.
 bool EndedByCrash(DWORD exitCode) { return exitCode >= 0xC0000000u; }

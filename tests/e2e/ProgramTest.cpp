@@ -44,6 +44,16 @@ class WineForTests : public ::testing::Environment {
 
 }  // namespace
 
+std::string Joined(const std::vector<std::wstring>& messages) {
+  std::string all;
+  for (const std::wstring& message : messages) {
+    all += '[';
+    all += Narrow(message);
+    all += "] ";
+  }
+  return all.empty() ? "(none)" : all;
+}
+
 void ProgramTest::ResetMachineState() {
   DeleteKeyTree(HKEY_CURRENT_USER, "Software\\jex");
   for (const char* extension : kPictureExtensions) DeleteKeyTree(HKEY_CLASSES_ROOT, extension);

@@ -33,6 +33,10 @@ struct Settings {
 // What a window with no stored settings writes when it closes.
 inline Settings DefaultsWritten() { return {"0", "85", kAllFormats, "0", "0"}; }
 
+// The messages a test saw, each in brackets, for a failure's text; "(none)"
+// when there were none.
+std::string Joined(const std::vector<std::wstring>& messages);
+
 // One test of the real program: its own folder under the work folder, a copy
 // of the program and library to run there (so that nothing a test does, such
 // as install moving the library away, reaches the build's dist folder), and

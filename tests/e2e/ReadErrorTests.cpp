@@ -11,16 +11,6 @@ namespace {
 
 bool EndedByCrash(DWORD exitCode) { return exitCode >= 0xC0000000u; }
 
-std::string Joined(const std::vector<std::wstring>& messages) {
-  std::string all;
-  for (const std::wstring& message : messages) {
-    all += '[';
-    all += Narrow(message);
-    all += "] ";
-  }
-  return all.empty() ? "(none)" : all;
-}
-
 // What the program says of a file it could not read.
 std::wstring CouldNotRead(const std::wstring& path) { return L"\"" + path + L"\" could not be read"; }
 
