@@ -18,8 +18,10 @@ struct Kept {
   std::size_t capacity = 0;
 };
 
-bool g_keeping = false;
-std::array<Kept, kMaxKeptBlocks> g_kept{};
+// The pool is the process's, as the heap it stands in for is: libjpeg's
+// memory manager and the file reader reach it without a handle.
+bool g_keeping = false;                     // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+std::array<Kept, kMaxKeptBlocks> g_kept{};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 std::size_t CapacityOf(void* block) {
   return *reinterpret_cast<std::size_t*>(static_cast<char*>(block) - kHeaderBytes);
@@ -77,16 +79,16 @@ void GiveBack(void* block) {
     return;
   }
   // Full: the smallest of the kept ones and this one goes.
-  auto smallest = std::min_element(g_kept.begin(), g_kept.end(),
-                                   [](const Kept& a, const Kept& b) { return a.capacity < b.capacity; });
-  if (smallest->block) {
-    if (smallest->capacity >= capacity) {
+  Kept& smallest = *std::min_element(g_kept.begin(), g_kept.end(),
+                                     [](const Kept& a, const Kept& b) { return a.capacity < b.capacity; });
+  if (smallest.block) {
+    if (smallest.capacity >= capacity) {
       FreeBlock(block);
       return;
     }
-    FreeBlock(smallest->block);
+    FreeBlock(smallest.block);
   }
-  *smallest = Kept{block, capacity};
+  smallest = Kept{block, capacity};
 }
 
 void KeepBlocks(bool on) {
