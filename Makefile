@@ -1,7 +1,7 @@
 # DODOzuzado's front door.
 #
 #   make run [ARGS='/path/pic.gif' | ARGS='?/path/folder' | ARGS=demo]   the program under Wine
-#   make test                      every test: native, under Wine, a short fuzz run
+#   make test                      every test: native, lint, under Wine, a short fuzz run
 #   make dist                      dist/dodozuzado.exe, dist/NViewLib.dll and the zip
 #   make fuzz [FUZZ_SECONDS=600]   every fuzz target for that long
 #   make bench                     the conversion benchmark, natively and under Wine
@@ -34,7 +34,7 @@ deps:
 	scripts/install-deps.sh
 	if [ -f scripts/build-win-deps.sh ]; then bash scripts/build-win-deps.sh; fi
 
-test: deps native-test win32-test fuzz-short
+test: deps native-test lint win32-test fuzz-short
 	@echo "make test: all passed"
 
 native-test: deps
