@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "HuffmanStatistics.h"
 #include "LibjpegBoundary.h"
 
 // clang-format off
@@ -110,6 +111,8 @@ Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const
   dest.sink = &sink;
   dest.buffer = buffer.data();
 
+  SymbolCounts counts{};
+
   // Only trivially destructible locals from here into libjpeg.
   auto encode = [&] {
     jpeg_create_compress(&cinfo);
@@ -118,6 +121,7 @@ Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const
     cinfo.image_height = static_cast<JDIMENSION>(height);
     SetParameters(&cinfo, ClampJpegQuality(quality));
     jpeg_start_compress(&cinfo, TRUE);
+    CountSymbolsOurselves(&cinfo, counts);
     if (markers) WriteMarkers(&cinfo, *markers);
     JSAMPROW rows[kRowsPerCall];
     while (cinfo.next_scanline < cinfo.image_height) {

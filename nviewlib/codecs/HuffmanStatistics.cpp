@@ -1,0 +1,113 @@
+#include "HuffmanStatistics.h"
+
+#include <cstdint>
+#include <cstring>
+
+// libjpeg's entropy encoder: three calls, the only part of its internals we
+// touch (declared in its jpegint.h, which not every installation carries).
+struct jpeg_entropy_encoder {
+  void (*start_pass)(j_compress_ptr cinfo, boolean gather_statistics);
+  boolean (*encode_mcu)(j_compress_ptr cinfo, JBLOCKROW* MCU_data);
+  void (*finish_pass)(j_compress_ptr cinfo);
+};
+
+extern "C" void jpeg_gen_optimal_table(j_compress_ptr cinfo, JHUFF_TBL* htbl, long freq[]);
+
+namespace nv {
+
+namespace {
+
+// Position in natural (row by row) order of the k-th coefficient in zigzag order.
+constexpr int kZigzagToNatural[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                      12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                      35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                      58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+// Bits needed for the magnitude of a value: 0 for 0, 1 for 1, 2 for 2..3, ...
+int MagnitudeBits(int value) {
+  unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
+  int bits = 0;
+  while (magnitude != 0) {
+    ++bits;
+    magnitude >>= 1;
+  }
+  return bits;
+}
+
+SymbolCounts* CountsOf(j_compress_ptr cinfo) { return static_cast<SymbolCounts*>(cinfo->client_data); }
+
+boolean CountMcu(j_compress_ptr cinfo, JBLOCKROW* MCU_data) {
+  SymbolCounts& counts = *CountsOf(cinfo);
+  for (int block = 0; block < cinfo->blocks_in_MCU; ++block) {
+    const int ci = cinfo->MCU_membership[block];
+    const jpeg_component_info* component = cinfo->cur_comp_info[ci];
+    CountBlockSymbols(MCU_data[block][0], counts.lastDc[ci], counts.dc[component->dc_tbl_no],
+                      counts.ac[component->ac_tbl_no]);
+  }
+  return TRUE;
+}
+
+// Builds each table the scan uses from its counts, once per table, as
+// libjpeg's own end of the pass does.
+void BuildTables(j_compress_ptr cinfo) {
+  SymbolCounts& counts = *CountsOf(cinfo);
+  bool builtDc[NUM_HUFF_TBLS] = {};
+  bool builtAc[NUM_HUFF_TBLS] = {};
+  for (int ci = 0; ci < cinfo->comps_in_scan; ++ci) {
+    const jpeg_component_info* component = cinfo->cur_comp_info[ci];
+    const int dc = component->dc_tbl_no;
+    const int ac = component->ac_tbl_no;
+    if (!builtDc[dc]) {
+      JHUFF_TBL*& table = cinfo->dc_huff_tbl_ptrs[dc];
+      if (table == nullptr) table = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(cinfo));
+      jpeg_gen_optimal_table(cinfo, table, counts.dc[dc]);
+      builtDc[dc] = true;
+    }
+    if (!builtAc[ac]) {
+      JHUFF_TBL*& table = cinfo->ac_huff_tbl_ptrs[ac];
+      if (table == nullptr) table = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(cinfo));
+      jpeg_gen_optimal_table(cinfo, table, counts.ac[ac]);
+      builtAc[ac] = true;
+    }
+  }
+  cinfo->client_data = nullptr;
+}
+
+}  // namespace
+
+void CountBlockSymbols(const JCOEF* block, int& lastDc, long* dc, long* ac) {
+  const int value = block[0];
+  ++dc[MagnitudeBits(value - lastDc)];
+  lastDc = value;
+
+  // Bit k of the two halves: the k-th AC coefficient in zigzag order is not
+  // 0. Two 32-bit halves, as the 32-bit library shifts those in one step.
+  std::uint32_t low = 0;
+  std::uint32_t high = 0;
+  for (int k = 1; k < 32; ++k) low |= static_cast<std::uint32_t>(block[kZigzagToNatural[k]] != 0) << k;
+  for (int k = 32; k < 64; ++k) high |= static_cast<std::uint32_t>(block[kZigzagToNatural[k]] != 0) << (k - 32);
+  int previous = 0;
+  const auto countRunTo = [&](int k) {
+    int run = k - previous - 1;
+    for (; run > 15; run -= 16) ++ac[0xF0];
+    ++ac[(run << 4) + MagnitudeBits(block[kZigzagToNatural[k]])];
+    previous = k;
+  };
+  for (; low != 0; low &= low - 1) countRunTo(__builtin_ctz(low));
+  for (; high != 0; high &= high - 1) countRunTo(32 + __builtin_ctz(high));
+  if (previous < 63) ++ac[0];  // end of block
+}
+
+bool CountSymbolsOurselves(j_compress_ptr cinfo, SymbolCounts& counts) {
+  if (cinfo->optimize_coding == FALSE || cinfo->progressive_mode != FALSE || cinfo->arith_code != FALSE ||
+      cinfo->num_scans != 1 || cinfo->restart_interval != 0 || cinfo->restart_in_rows != 0 ||
+      cinfo->client_data != nullptr || cinfo->entropy == nullptr)
+    return false;
+  std::memset(&counts, 0, sizeof counts);
+  cinfo->client_data = &counts;
+  cinfo->entropy->encode_mcu = CountMcu;
+  cinfo->entropy->finish_pass = BuildTables;
+  return true;
+}
+
+}  // namespace nv
