@@ -25,13 +25,8 @@ constexpr int kZigzagToNatural[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32
 
 // Bits needed for the magnitude of a value: 0 for 0, 1 for 1, 2 for 2..3, ...
 int MagnitudeBits(int value) {
-  unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
-  int bits = 0;
-  while (magnitude != 0) {
-    ++bits;
-    magnitude >>= 1;
-  }
-  return bits;
+  const auto magnitude = static_cast<unsigned>(value < 0 ? -value : value);
+  return magnitude == 0 ? 0 : 32 - __builtin_clz(magnitude);
 }
 
 SymbolCounts* CountsOf(j_compress_ptr cinfo) { return static_cast<SymbolCounts*>(cinfo->client_data); }
@@ -53,22 +48,18 @@ void BuildTables(j_compress_ptr cinfo) {
   SymbolCounts& counts = *CountsOf(cinfo);
   bool builtDc[NUM_HUFF_TBLS] = {};
   bool builtAc[NUM_HUFF_TBLS] = {};
+  const auto build = [cinfo](JHUFF_TBL*& table, long* frequencies, bool& built) {
+    if (built) return;
+    if (table == nullptr) table = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(cinfo));
+    jpeg_gen_optimal_table(cinfo, table, frequencies);
+    built = true;
+  };
   for (int ci = 0; ci < cinfo->comps_in_scan; ++ci) {
     const jpeg_component_info* component = cinfo->cur_comp_info[ci];
     const int dc = component->dc_tbl_no;
     const int ac = component->ac_tbl_no;
-    if (!builtDc[dc]) {
-      JHUFF_TBL*& table = cinfo->dc_huff_tbl_ptrs[dc];
-      if (table == nullptr) table = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(cinfo));
-      jpeg_gen_optimal_table(cinfo, table, counts.dc[dc]);
-      builtDc[dc] = true;
-    }
-    if (!builtAc[ac]) {
-      JHUFF_TBL*& table = cinfo->ac_huff_tbl_ptrs[ac];
-      if (table == nullptr) table = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(cinfo));
-      jpeg_gen_optimal_table(cinfo, table, counts.ac[ac]);
-      builtAc[ac] = true;
-    }
+    build(cinfo->dc_huff_tbl_ptrs[dc], counts.dc[dc], builtDc[dc]);
+    build(cinfo->ac_huff_tbl_ptrs[ac], counts.ac[ac], builtAc[ac]);
   }
   cinfo->client_data = nullptr;
 }
