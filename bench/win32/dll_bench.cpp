@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     QueryPerformanceCounter(&t2);
     loadMs += Milliseconds(t0, t1);
     saveMs += Milliseconds(t1, t2);
+    std::fprintf(stderr, "%s load_ms %.1f save_ms %.1f\n", name.c_str(), Milliseconds(t0, t1), Milliseconds(t1, t2));
     if (!saved) {
       std::fprintf(stderr, "dll_bench: %s not converted\n", source.c_str());
       ++failures;
