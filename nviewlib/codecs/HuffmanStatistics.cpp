@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ZigzagMask.h"
+
 // libjpeg's entropy encoder: three calls, the only part of its internals we
 // touch (declared in its jpegint.h, which not every installation carries).
 struct jpeg_entropy_encoder {
@@ -16,12 +18,6 @@ extern "C" void jpeg_gen_optimal_table(j_compress_ptr cinfo, JHUFF_TBL* htbl, lo
 namespace nv {
 
 namespace {
-
-// Position in natural (row by row) order of the k-th coefficient in zigzag order.
-constexpr int kZigzagToNatural[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-                                      12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-                                      35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-                                      58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 // Bits needed for the magnitude of a value: 0 for 0, 1 for 1, 2 for 2..3, ...
 int MagnitudeBits(int value) {
@@ -71,12 +67,11 @@ void CountBlockSymbols(const JCOEF* block, int& lastDc, long* dc, long* ac) {
   ++dc[MagnitudeBits(value - lastDc)];
   lastDc = value;
 
-  // Bit k of the two halves: the k-th AC coefficient in zigzag order is not
-  // 0. Two 32-bit halves, as the 32-bit library shifts those in one step.
-  std::uint32_t low = 0;
-  std::uint32_t high = 0;
-  for (int k = 1; k < 32; ++k) low |= static_cast<std::uint32_t>(block[kZigzagToNatural[k]] != 0) << k;
-  for (int k = 32; k < 64; ++k) high |= static_cast<std::uint32_t>(block[kZigzagToNatural[k]] != 0) << (k - 32);
+  // The nonzero AC coefficients in zigzag order, in two 32-bit halves, as
+  // the 32-bit library shifts those in one step.
+  const std::uint64_t nonzero = ZigzagNonzeroMask(block) & ~std::uint64_t{1};
+  auto low = static_cast<std::uint32_t>(nonzero);
+  auto high = static_cast<std::uint32_t>(nonzero >> 32);
   int previous = 0;
   const auto countRunTo = [&](int k) {
     int run = k - previous - 1;

@@ -1,0 +1,100 @@
+#include "ZigzagMask.h"
+
+#include <array>
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <emmintrin.h>
+#define NV_HAVE_SSE2_CODE 1
+#endif
+
+namespace nv {
+
+namespace {
+
+static_assert(sizeof(JCOEF) == 2, "the SSE2 mask compares 16-bit coefficients");
+
+constexpr std::array<int, 64> NaturalToZigzagOrder() {
+  std::array<int, 64> order{};
+  for (int k = 0; k < 64; ++k) order[static_cast<std::size_t>(kZigzagToNatural[k])] = k;
+  return order;
+}
+
+// For each byte of a natural-order mask (one row of the block), the zigzag
+// bits its set bits stand for: eight lookups reorder a whole mask.
+using RowTables = std::array<std::array<std::uint64_t, 256>, 8>;
+
+constexpr RowTables MakeRowTables() {
+  constexpr std::array<int, 64> zigzag = NaturalToZigzagOrder();
+  RowTables tables{};
+  for (std::size_t row = 0; row < 8; ++row) {
+    for (std::size_t bits = 0; bits < 256; ++bits) {
+      std::uint64_t mask = 0;
+      for (std::size_t column = 0; column < 8; ++column) {
+        if ((bits >> column) & 1u) mask |= std::uint64_t{1} << zigzag[row * 8 + column];
+      }
+      tables[row][bits] = mask;
+    }
+  }
+  return tables;
+}
+
+constexpr RowTables kRowTables = MakeRowTables();
+
+}  // namespace
+
+std::uint64_t NaturalNonzeroMaskPlain(const JCOEF* block) {
+  std::uint64_t mask = 0;
+  for (int n = 0; n < 64; ++n) mask |= static_cast<std::uint64_t>(block[n] != 0) << n;
+  return mask;
+}
+
+#ifdef NV_HAVE_SSE2_CODE
+namespace {
+
+// Rows `first` and `first + 1` of eight 16-bit coefficients compared with
+// zero and packed to sixteen bytes (0xFF where zero), whose top bits make
+// sixteen mask bits.
+__attribute__((target("sse2"))) std::uint32_t ZeroBitsOfTwoRows(const JCOEF* block, int first) {
+  const auto* rows = reinterpret_cast<const __m128i*>(block);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i a = _mm_cmpeq_epi16(_mm_loadu_si128(rows + first), zero);
+  const __m128i b = _mm_cmpeq_epi16(_mm_loadu_si128(rows + first + 1), zero);
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+}
+
+}  // namespace
+
+__attribute__((target("sse2"))) std::uint64_t NaturalNonzeroMaskSse2(const JCOEF* block) {
+  const std::uint32_t low = ZeroBitsOfTwoRows(block, 0) | (ZeroBitsOfTwoRows(block, 2) << 16);
+  const std::uint32_t high = ZeroBitsOfTwoRows(block, 4) | (ZeroBitsOfTwoRows(block, 6) << 16);
+  return ~((std::uint64_t{high} << 32) | low);
+}
+
+bool Sse2Available() {
+#ifdef __SSE2__
+  return true;
+#else
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse2") != 0;
+  }();
+  return available;
+#endif
+}
+#else
+std::uint64_t NaturalNonzeroMaskSse2(const JCOEF* block) { return NaturalNonzeroMaskPlain(block); }
+bool Sse2Available() { return false; }
+#endif
+
+std::uint64_t NaturalToZigzag(std::uint64_t natural) {
+  std::uint64_t zigzag = 0;
+  for (std::size_t row = 0; row < 8; ++row) zigzag |= kRowTables[row][(natural >> (8 * row)) & 0xFFu];
+  return zigzag;
+}
+
+std::uint64_t ZigzagNonzeroMask(const JCOEF* block) {
+  static const bool sse2 = Sse2Available();
+  return NaturalToZigzag(sse2 ? NaturalNonzeroMaskSse2(block) : NaturalNonzeroMaskPlain(block));
+}
+
+}  // namespace nv
