@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "BmpPixels.h"
-#include "ByteReader.h"
 
 namespace nv::bmp {
 namespace {
@@ -12,16 +15,29 @@ namespace {
 // the stream is over once the pen passes the top row.
 class RlePen {
  public:
-  RlePen(const BmpHeader& header, Canvas& canvas) : canvas_(canvas), width_(header.width), height_(header.height) {
+  RlePen(const BmpHeader& header, Canvas& canvas)
+      : canvas_(canvas), width_(static_cast<unsigned>(header.width)), height_(header.height) {
     SelectRow();
   }
 
   bool PastTop() const { return y_ >= height_; }
   bool OnLastRow() const { return y_ >= height_ - 1; }
 
-  void Put(const Bgr& colour) {
-    if (row_ != nullptr && x_ < width_) std::memcpy(row_ + 3 * x_, colour.data(), 3);
-    ++x_;
+  // The next `count` pixels of the row, as far as they lie inside the
+  // picture: where the first one goes and how many of them to paint. The pen
+  // moves past all `count`. Clipping a whole run at once leaves the painting
+  // loops without a test per pixel.
+  struct Span {
+    std::uint8_t* at = nullptr;
+    unsigned visible = 0;
+  };
+  Span Advance(unsigned count) {
+    Span span;
+    if (row_ == nullptr) return span;
+    span.at = row_ + 3 * std::size_t{x_};
+    span.visible = std::min(count, width_ - x_);
+    x_ += span.visible;
+    return span;
   }
 
   void EndOfLine() {
@@ -31,7 +47,7 @@ class RlePen {
   }
 
   void Move(unsigned dx, unsigned dy) {
-    x_ += dx;
+    x_ = std::min(x_ + dx, width_);
     y_ += dy;
     if (dy != 0) SelectRow();
   }
@@ -40,13 +56,60 @@ class RlePen {
   void SelectRow() { row_ = y_ < height_ ? canvas_.Row(static_cast<int>(height_ - 1 - y_)) : nullptr; }
 
   Canvas& canvas_;
-  std::int64_t width_;
+  unsigned width_;  // at most kMaxDimension
   std::int64_t height_;
-  // Both grow by at most 255 per two bytes of input, so they cannot overflow.
-  std::int64_t x_ = 0;
+  // x stops at the right edge: every pixel past it is dropped alike. y grows
+  // by at most 255 per four bytes of input, so it cannot overflow.
+  unsigned x_ = 0;
   std::int64_t y_ = 0;
   std::uint8_t* row_ = nullptr;
 };
+
+void PutBgr(std::uint8_t* at, const Bgr& colour) {
+  at[0] = colour[0];
+  at[1] = colour[1];
+  at[2] = colour[2];
+}
+
+// A colour as a little-endian word, blue in the low byte: one store writes a
+// pixel and the first byte of the next.
+static_assert(std::endian::native == std::endian::little);
+using PixelWord = std::uint32_t;
+
+PixelWord ToWord(const Bgr& colour) {
+  return PixelWord{colour[0]} | (PixelWord{colour[1]} << 8) | (PixelWord{colour[2]} << 16);
+}
+
+// The palette as words, made once per picture.
+std::array<PixelWord, Palette::kSize> PaletteWords(const Palette& palette) {
+  std::array<PixelWord, Palette::kSize> words{};
+  for (int i = 0; i < Palette::kSize; ++i)
+    words[static_cast<std::size_t>(i)] = ToWord(palette[static_cast<std::uint8_t>(i)]);
+  return words;
+}
+
+// The last pixel of a span: exactly three bytes, so that nothing after the
+// span (a skipped pixel, the row's end) is touched.
+void PutLastPixel(std::uint8_t* at, PixelWord colour) {
+  const auto low = static_cast<std::uint16_t>(colour);
+  std::memcpy(at, &low, 2);
+  at[2] = static_cast<std::uint8_t>(colour >> 16);
+}
+
+// A run of one colour. Every pixel but the last is a four-byte store whose
+// fourth byte the next pixel overwrites.
+void PaintRun(const RlePen::Span& span, PixelWord colour) {
+  if (span.visible == 0) return;
+  std::uint8_t* at = span.at;
+  for (unsigned i = 1; i < span.visible; ++i, at += 3) std::memcpy(at, &colour, 4);
+  PutLastPixel(at, colour);
+}
+
+// A run of two alternating colours, the first one first (RLE4).
+void PaintRun(const RlePen::Span& span, const Bgr& first, const Bgr& second) {
+  std::uint8_t* at = span.at;
+  for (unsigned i = 0; i < span.visible; ++i, at += 3) PutBgr(at, i % 2 == 0 ? first : second);
+}
 
 // Bytes that an absolute run of `count` pixels takes, before its padding to
 // an even length.
@@ -61,24 +124,32 @@ std::size_t AbsoluteBytes(Encoding encoding, unsigned count) {
   }
 }
 
+// Paints as many of the run's `count` pixels as `bytes` hold.
 void PaintAbsolute(Encoding encoding, std::span<const std::uint8_t> bytes, unsigned count, const Palette& palette,
-                   RlePen& pen) {
+                   const std::array<PixelWord, Palette::kSize>& words, RlePen& pen) {
   switch (encoding) {
-    case Encoding::Rle4:
-      count = std::min<unsigned>(count, static_cast<unsigned>(bytes.size() * 2));
-      for (unsigned i = 0; i < count; ++i) {
+    case Encoding::Rle4: {
+      const RlePen::Span span = pen.Advance(std::min<unsigned>(count, static_cast<unsigned>(bytes.size() * 2)));
+      for (unsigned i = 0; i < span.visible; ++i) {
         const std::uint8_t pair = bytes[i / 2];
-        pen.Put(palette[i % 2 == 0 ? pair >> 4 : pair & 0x0F]);
+        PutBgr(span.at + 3 * i, palette[i % 2 == 0 ? pair >> 4 : pair & 0x0F]);
       }
       return;
-    case Encoding::Rle24:
-      count = std::min<unsigned>(count, static_cast<unsigned>(bytes.size() / 3));
-      for (std::size_t i = 0; i < count; ++i) pen.Put({bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]});
+    }
+    case Encoding::Rle24: {
+      const RlePen::Span span = pen.Advance(std::min<unsigned>(count, static_cast<unsigned>(bytes.size() / 3)));
+      for (unsigned i = 0; i < span.visible; ++i)
+        PutBgr(span.at + 3 * i, {bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]});
       return;
-    default:
-      count = std::min<unsigned>(count, static_cast<unsigned>(bytes.size()));
-      for (unsigned i = 0; i < count; ++i) pen.Put(palette[bytes[i]]);
+    }
+    default: {
+      const RlePen::Span span = pen.Advance(std::min<unsigned>(count, static_cast<unsigned>(bytes.size())));
+      if (span.visible == 0) return;
+      std::uint8_t* at = span.at;
+      for (unsigned i = 0; i + 1 < span.visible; ++i, at += 3) std::memcpy(at, &words[bytes[i]], 4);
+      PutLastPixel(at, words[bytes[span.visible - 1]]);
       return;
+    }
   }
 }
 
@@ -91,28 +162,27 @@ Status EndOfData(const RlePen& pen) { return pen.OnLastRow() ? Status::Ok : Stat
 Status DecodeRunLength(const BmpHeader& header, std::span<const std::uint8_t> pixels, Canvas& canvas) {
   const Encoding encoding = header.encoding;
   const auto& palette = header.palette;
-  ByteReader in(pixels);
+  const auto words = PaletteWords(palette);
   RlePen pen(header, canvas);
+  const std::uint8_t* const data = pixels.data();
+  const std::size_t size = pixels.size();
+  std::size_t pos = 0;
   // Every pass reads at least two bytes, so the loop ends with the data.
   while (!pen.PastTop()) {
-    if (in.Failed() || in.Remaining() < 2) return EndOfData(pen);
-    const unsigned count = in.U8();
-    const std::uint8_t code = in.U8();
+    if (size - pos < 2) return EndOfData(pen);
+    const unsigned count = data[pos];
+    const std::uint8_t code = data[pos + 1];
+    pos += 2;
     if (count > 0) {
-      // A run of one colour (RLE4: two alternating colours).
-      if (encoding == Encoding::Rle24) {
-        const std::uint8_t green = in.U8();
-        const std::uint8_t red = in.U8();
-        if (in.Failed()) return EndOfData(pen);
-        const Bgr colour{code, green, red};
-        for (unsigned i = 0; i < count; ++i) pen.Put(colour);
+      if (encoding == Encoding::Rle8) {
+        PaintRun(pen.Advance(count), words[code]);
       } else if (encoding == Encoding::Rle4) {
-        const Bgr& high = palette[code >> 4];
-        const Bgr& low = palette[code & 0x0F];
-        for (unsigned i = 0; i < count; ++i) pen.Put(i % 2 == 0 ? high : low);
+        PaintRun(pen.Advance(count), palette[code >> 4], palette[code & 0x0F]);
       } else {
-        const Bgr& colour = palette[code];
-        for (unsigned i = 0; i < count; ++i) pen.Put(colour);
+        if (size - pos < 2) return EndOfData(pen);
+        const PixelWord colour = ToWord({code, data[pos], data[pos + 1]});
+        pos += 2;
+        PaintRun(pen.Advance(count), colour);
       }
       continue;
     }
@@ -123,18 +193,18 @@ Status DecodeRunLength(const BmpHeader& header, std::span<const std::uint8_t> pi
       case 1:
         return Status::Ok;
       case 2: {
-        const unsigned dx = in.U8();
-        const unsigned dy = in.U8();
-        if (in.Failed()) return EndOfData(pen);
-        pen.Move(dx, dy);
+        if (size - pos < 2) return EndOfData(pen);
+        pen.Move(data[pos], data[pos + 1]);
+        pos += 2;
         break;
       }
       default: {
         const std::size_t wanted = AbsoluteBytes(encoding, code);
-        const auto bytes = in.Bytes(std::min(wanted, in.Remaining()));
-        PaintAbsolute(encoding, bytes, code, palette, pen);
-        if (bytes.size() < wanted) return EndOfData(pen);
-        if (wanted % 2 != 0 && in.Remaining() > 0) in.Skip(1);
+        const std::size_t available = std::min(wanted, size - pos);
+        PaintAbsolute(encoding, pixels.subspan(pos, available), code, palette, words, pen);
+        pos += available;
+        if (available < wanted) return EndOfData(pen);
+        if (wanted % 2 != 0 && pos < size) ++pos;
         break;
       }
     }

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 
 namespace nv::pcx {
@@ -18,34 +16,7 @@ class LineSource {
 
   // Fills up to `count` bytes; returns how many it could, fewer only when
   // the data have ended.
-  std::size_t Fill(std::uint8_t* out, std::size_t count) {
-    if (!rle_) {
-      const std::size_t n = std::min(count, data_.size() - pos_);
-      if (n > 0) std::memcpy(out, data_.data() + pos_, n);
-      pos_ += n;
-      return n;
-    }
-    std::size_t filled = 0;
-    while (filled < count) {
-      if (runLeft_ > 0) {
-        const std::size_t n = std::min(count - filled, runLeft_);
-        std::memset(out + filled, runValue_, n);
-        filled += n;
-        runLeft_ -= n;
-        continue;
-      }
-      if (pos_ >= data_.size()) break;
-      const std::uint8_t byte = data_[pos_++];
-      if ((byte & 0xC0) != 0xC0) {
-        out[filled++] = byte;
-        continue;
-      }
-      if (pos_ >= data_.size()) break;  // a run whose value was cut off
-      runValue_ = data_[pos_++];
-      runLeft_ = byte & 0x3Fu;  // a run of zero is legal and yields nothing
-    }
-    return filled;
-  }
+  std::size_t Fill(std::uint8_t* out, std::size_t count);
 
  private:
   std::span<const std::uint8_t> data_;
