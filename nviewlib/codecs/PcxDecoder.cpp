@@ -105,16 +105,22 @@ struct LineFormat {
   bool useAlpha = false;
 };
 
+// The red, green and blue planes of a line as BGR pixels.
+void InterleavePlanes(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue, int width,
+                      std::uint8_t* out) {
+  for (int x = 0; x < width; ++x, out += 3) {
+    out[0] = blue[x];
+    out[1] = green[x];
+    out[2] = red[x];
+  }
+}
+
 // One decoded line (all planes, padding included) onto a canvas row.
 void ConvertLine(const LineFormat& f, const std::uint8_t* line, const Palette& palette, std::uint8_t* out) {
   const std::size_t stride = f.planeBytes;
   switch (f.layout) {
     case Layout::ThreePlanes:
-      for (int x = 0; x < f.width; ++x, out += 3) {
-        out[0] = line[2 * stride + x];
-        out[1] = line[stride + x];
-        out[2] = line[x];
-      }
+      InterleavePlanes(line, line + stride, line + 2 * stride, f.width, out);
       return;
     case Layout::FourPlanes:
       for (int x = 0; x < f.width; ++x, out += 3) {

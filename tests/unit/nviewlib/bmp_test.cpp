@@ -381,6 +381,25 @@ const RleCase kRleCases[] = {
     {"Rle8MissingEndOfBitmapAfterTheLastRow", kBiRle8, 1, 2, {1, 1, 0, 0, 1, 2, 0, 0}, {B, /**/ A}},
     {"Rle8MissingEndOfBitmapOnTheLastRow", kBiRle8, 2, 2, {2, 1, 0, 0, 1, 3}, {C, W, /**/ A, A}},
     {"Rle8HighIndex", kBiRle8, 1, 1, {1, 200, 0, 1}, {Colour(200)}},
+    // Rows of 12 bytes have no padding: a pixel written past the row's end shows.
+    {"Rle8RunAndAbsoluteEndingAtTheRowsEnd",
+     kBiRle8,
+     4,
+     2,
+     {3, 1, 1, 2, 0, 0, 0, 4, 2, 1, 2, 1, 0, 1},
+     {B, A, B, A, /**/ A, A, A, B}},
+    {"Rle8PixelsSkippedAfterARunStayWhite",
+     kBiRle8,
+     5,
+     2,
+     {0, 3, 1, 2, 1, 0, 0, 2, 1, 0, 1, 2, 0, 0, 2, 1, 0, 2, 1, 0, 0, 3, 2, 1, 2, 0, 0, 1},
+     {A, A, W, B, A, /**/ A, B, A, W, B}},
+    {"Rle8DeltaPastTheRightEdgeDropsPixelsUntilTheLineEnds",
+     kBiRle8,
+     3,
+     3,
+     {1, 1, 0, 2, 9, 1, 2, 2, 0, 0, 1, 3, 0, 1},
+     {C, W, W, /**/ W, W, W, /**/ A, W, W}},
     {"Rle4AlternatingRunsAndOddAbsolute",
      kBiRle4,
      8,
@@ -388,12 +407,14 @@ const RleCase kRleCases[] = {
      {5, 0x12, 0, 3, 0x34, 0x50, 0, 0, 0, 5, 0x12, 0x34, 0x50, 0, 0, 1},
      {A, B, Colour(3), Colour(4), Colour(5), W, W, W, /**/ A, B, A, B, A, Colour(3), Colour(4), Colour(5)}},
     {"Rle4RunPastTheEdgeIsCut", kBiRle4, 3, 1, {7, 0x21, 0, 1}, {B, A, B}},
+    {"Rle4AbsolutePastTheEdgeIsCut", kBiRle4, 3, 1, {0, 5, 0x12, 0x31, 0x20, 0, 0, 1}, {A, B, C}},
     {"Rle24RunAndAbsolute",
      kBiRle24,
      5,
      1,
      {2, 0x30, 0x20, 0x10, 0, 3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 1},
      {0x102030, 0x102030, 0x030201, 0x060504, 0x090807}},
+    {"Rle24RunPastTheEdgeIsCut", kBiRle24, 4, 1, {6, 0x30, 0x20, 0x10, 0, 1}, std::vector<std::uint32_t>(4, 0x102030)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bmp, RunLength, testing::ValuesIn(kRleCases),
@@ -409,6 +430,15 @@ TEST(BmpRunLength, DataEndingBeforeTheLastRowAreTruncated) {
     ExactRowCanvas canvas;
     EXPECT_EQ(Decode(RleFile(kBiRle8, 1, 3, codes).Bytes(), canvas), Status::Truncated);
   }
+}
+
+TEST(BmpRunLength, DataCutInsideARunShowWhatTheyHold) {
+  // The absolute run of four has two of its pixels; the row above stays white.
+  EXPECT_EQ(DecodeOk(RleFile(kBiRle8, 4, 2, {0, 4, 1, 2}), 4, 2, Status::Truncated),
+            (std::vector<std::uint32_t>{W, W, W, W, /**/ A, B, W, W}));
+  // An RLE24 run without its colour paints nothing.
+  EXPECT_EQ(DecodeOk(RleFile(kBiRle24, 2, 2, {1, 0x30, 0x20, 0x10, 3, 0x30}), 2, 2, Status::Truncated),
+            (std::vector<std::uint32_t>{W, W, /**/ 0x102030, W}));
 }
 
 TEST(BmpRunLength, TopDownIsRefused) {
