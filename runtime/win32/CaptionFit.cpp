@@ -20,99 +20,114 @@ RECT TextMargins(HWND button) {
 }
 
 // The client area's insets that a theme part keeps for its content.
-RECT ContentInsets(HTHEME theme, HWND window, int part, int state) {
+RECT ContentInsets(HTHEME theme, HWND window, int part, int state, HDC dc) {
   RECT client{};
   GetClientRect(window, &client);
   RECT content = client;
-  HDC dc = GetDC(window);
   if (FAILED(GetThemeBackgroundContentRect(theme, dc, part, state, &client, &content))) content = client;
-  ReleaseDC(window, dc);
   return RECT{content.left - client.left, content.top - client.top, client.right - content.right,
               client.bottom - content.bottom};
 }
 
-// How far a line's ink reaches: drawn on a white bitmap, the last column
-// that is not white. Advance widths run past the last glyph, and a caption
-// whose ink fits shows whole.
-int InkWidth(HWND window, HFONT font, const std::wstring& caption) {
-  HDC screen = GetDC(window);
-  HDC dc = CreateCompatibleDC(screen);
-  ReleaseDC(window, screen);
-  if (dc == nullptr) return 0;
-  const HGDIOBJ previousFont = SelectObject(dc, font);
-  RECT line{0, 0, 0, 0};
-  DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &line, DT_CALCRECT | DT_SINGLELINE);
-  const int width = std::max(1, static_cast<int>(line.right) + 8);
-  const int height = std::max(1, static_cast<int>(line.bottom));
+}  // namespace
+
+CaptionMeter::CaptionMeter() : dc_(CreateCompatibleDC(nullptr)) {}
+
+CaptionMeter::~CaptionMeter() {
+  if (dc_ == nullptr) return;
+  if (firstBitmap_ != nullptr) SelectObject(dc_, firstBitmap_);
+  if (bitmap_ != nullptr) DeleteObject(bitmap_);
+  DeleteDC(dc_);
+}
+
+bool CaptionMeter::Reserve(int width, int height) {
+  if (pixels_ != nullptr && width <= width_ && height <= height_) return true;
+  if (dc_ == nullptr) return false;
+  // Grown with room to spare: the next captions mostly fit.
+  const int newWidth = std::max({width, width_, 256});
+  const int newHeight = std::max({height, height_, 32});
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down
+  info.bmiHeader.biWidth = newWidth;
+  info.bmiHeader.biHeight = -newHeight;  // top-down
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP made = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (made == nullptr || bits == nullptr) {
+    if (made != nullptr) DeleteObject(made);
+    return false;
+  }
+  const HGDIOBJ displaced = SelectObject(dc_, made);
+  if (firstBitmap_ == nullptr) firstBitmap_ = displaced;
+  if (bitmap_ != nullptr) DeleteObject(bitmap_);
+  bitmap_ = made;
+  pixels_ = static_cast<const std::uint32_t*>(bits);
+  width_ = newWidth;
+  height_ = newHeight;
+  return true;
+}
+
+int CaptionMeter::InkWidth(HFONT font, const std::wstring& caption) {
+  if (dc_ == nullptr) return 0;
+  const HGDIOBJ previousFont = SelectObject(dc_, font);
+  RECT line{0, 0, 0, 0};
+  DrawTextW(dc_, caption.c_str(), static_cast<int>(caption.size()), &line, DT_CALCRECT | DT_SINGLELINE);
+  const int width = std::max(1, static_cast<int>(line.right) + 8);
+  const int height = std::max(1, static_cast<int>(line.bottom));
   int reach = line.right;  // without a bitmap, the advance widths
-  if (bitmap != nullptr && bits != nullptr) {
-    const HGDIOBJ previousBitmap = SelectObject(dc, bitmap);
+  if (Reserve(width, height)) {
     RECT all{0, 0, width, height};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0, 0, 0));
-    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &all, DT_SINGLELINE);
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc_, TRANSPARENT);
+    SetTextColor(dc_, RGB(0, 0, 0));
+    DrawTextW(dc_, caption.c_str(), static_cast<int>(caption.size()), &all, DT_SINGLELINE);
     GdiFlush();
-    const auto* pixels = static_cast<const std::uint32_t*>(bits);
     reach = 0;
     for (int y = 0; y < height; ++y) {
+      const std::uint32_t* row = pixels_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
       for (int x = width - 1; x >= reach; --x) {
-        if ((pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] &
-             0xFFFFFFu) != 0xFFFFFFu) {
+        if ((row[x] & 0xFFFFFFu) != 0xFFFFFFu) {
           reach = x + 1;
           break;
         }
       }
     }
-    SelectObject(dc, previousBitmap);
   }
-  if (bitmap != nullptr) DeleteObject(bitmap);
-  SelectObject(dc, previousFont);
-  DeleteDC(dc);
+  SelectObject(dc_, previousFont);
   return reach;
 }
 
-}  // namespace
-
-CaptionLayout BesideCheckMark(HWND button, HFONT font) {
+CaptionLayout BesideCheckMark(HWND button, HFONT font, CaptionMeter& meter) {
   const bool wraps = (GetWindowLongW(button, GWL_STYLE) & BS_MULTILINE) != 0;
   if (HTHEME theme = GetWindowTheme(button)) {
     // A themed button draws its mark at the part's size, its caption six
     // pixels after it.
     const bool option = (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_RADIOBUTTON;
     const int part = option ? BP_RADIOBUTTON : BP_CHECKBOX;
-    RECT insets = ContentInsets(theme, button, part, 1);
+    RECT insets = ContentInsets(theme, button, part, 1, meter.Dc());
     SIZE mark{13, 13};
-    HDC dc = GetDC(button);
-    if (FAILED(GetThemePartSize(theme, dc, part, 1, nullptr, TS_DRAW, &mark))) mark = SIZE{13, 13};
-    ReleaseDC(button, dc);
+    if (FAILED(GetThemePartSize(theme, meter.Dc(), part, 1, nullptr, TS_DRAW, &mark))) mark = SIZE{13, 13};
     insets.left += mark.cx + 6;
     return {insets, wraps};
   }
   RECT insets = TextMargins(button);
   int digit = 0;
-  if (HDC dc = GetDC(button)) {
+  if (HDC dc = meter.Dc()) {
     const HGDIOBJ previous = SelectObject(dc, font);
     GetCharWidthW(dc, L'0', L'0', &digit);
     SelectObject(dc, previous);
-    ReleaseDC(button, dc);
   }
   // Unthemed: the mark, then half a digit's width.
   insets.left += GetSystemMetrics(SM_CXMENUCHECK) + digit / 2;
   return {insets, wraps};
 }
 
-CaptionLayout OnButtonFace(HWND button) {
-  if (HTHEME theme = GetWindowTheme(button)) return {ContentInsets(theme, button, BP_PUSHBUTTON, PBS_NORMAL), false};
+CaptionLayout OnButtonFace(HWND button, CaptionMeter& meter) {
+  if (HTHEME theme = GetWindowTheme(button)) {
+    return {ContentInsets(theme, button, BP_PUSHBUTTON, PBS_NORMAL, meter.Dc()), false};
+  }
   RECT insets = TextMargins(button);
   InflateRect(&insets, 2, 2);  // the raised face's edge
   return {insets, false};
@@ -131,24 +146,23 @@ CaptionLayout OnFrameEdge(HWND frame) {
 
 CaptionLayout InLabel() { return {RECT{}, true}; }
 
-std::optional<int> CaptionHeight(HWND window, HFONT font, const std::wstring& caption, int width, bool wraps,
+std::optional<int> CaptionHeight(CaptionMeter& meter, HFONT font, const std::wstring& caption, int width, bool wraps,
                                  int dotsPerInch) {
   if (width <= 0) return std::nullopt;
-  HDC dc = GetDC(window);
+  HDC dc = meter.Dc();
   if (dc == nullptr) return std::nullopt;
   const HGDIOBJ previous = SelectObject(dc, font);
   RECT text{0, 0, width, 0};
   const int height = DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
                                DT_CALCRECT | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
   SelectObject(dc, previous);
-  ReleaseDC(window, dc);
   if (height <= 0) return std::nullopt;
   // A wrapped line is no wider than its advance widths. A single line is
   // told by its ink, which stops short of the advance widths in some faces,
   // and keeps a pixel (at 96 dots per inch) clear of the edge.
   if (wraps) {
     if (text.right - text.left > width) return std::nullopt;
-  } else if (InkWidth(window, font, caption) > width - MulDiv(1, dotsPerInch, 96)) {
+  } else if (meter.InkWidth(font, caption) > width - MulDiv(1, dotsPerInch, 96)) {
     return std::nullopt;
   }
   return static_cast<int>(text.bottom - text.top);

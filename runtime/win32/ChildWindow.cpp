@@ -104,7 +104,7 @@ void ChildWindow::Fit() {
       const int width = laidOut.right - laidOut.left - borderX - layout.insets.left - layout.insets.right;
       const int height = laidOut.bottom - laidOut.top - borderY - layout.insets.top - layout.insets.bottom;
       const std::optional<int> lines =
-          CaptionHeight(window_, chosen, caption, width, layout.wraps, context_.pixels.DotsPerInchY());
+          CaptionHeight(context_.meter, chosen, caption, width, layout.wraps, context_.pixels.DotsPerInchY());
       if (!lines) continue;
       if (*lines <= height) break;
       if (layout.wraps && laidOut.bottom + (*lines - height) <= room) {

@@ -43,6 +43,7 @@ struct ChildContext {
   const PixelScale& pixels;
   ControlFonts& fonts;
   BrushCache& brushes;
+  CaptionMeter& meter;
   // Every control of the form, for the room a caption may grow into.
   const std::vector<Control*>& controls;
   // The option buttons of each container, in the order they were made.

@@ -117,7 +117,9 @@ class CheckBoxWindow final : public Typed<CheckBox> {
     if (control_.Height() >= 1.5 * kLineTwips) style |= BS_MULTILINE;
     return {L"BUTTON", style, 0, control_.Caption()};
   }
-  std::optional<CaptionLayout> CaptionPlace(HFONT font) const override { return BesideCheckMark(Window(), font); }
+  std::optional<CaptionLayout> CaptionPlace(HFONT font) const override {
+    return BesideCheckMark(Window(), font, Context().meter);
+  }
   void Created() override { Updated(Property::Value); }
   void Updated(Property property) override {
     if (property == Property::Value) SendMessageW(Window(), BM_SETCHECK, CheckState(control_.Value()), 0);
@@ -155,7 +157,9 @@ class OptionButtonWindow final : public Typed<OptionButton> {
 
  private:
   Spec Describe() override { return {L"BUTTON", BS_RADIOBUTTON | WS_TABSTOP, 0, control_.Caption()}; }
-  std::optional<CaptionLayout> CaptionPlace(HFONT font) const override { return BesideCheckMark(Window(), font); }
+  std::optional<CaptionLayout> CaptionPlace(HFONT font) const override {
+    return BesideCheckMark(Window(), font, Context().meter);
+  }
   void Created() override { Updated(Property::Value); }
   void Updated(Property property) override {
     if (property == Property::Value)
@@ -200,7 +204,9 @@ class CommandButtonWindow final : public Typed<CommandButton> {
 
  private:
   Spec Describe() override { return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, control_.Caption()}; }
-  std::optional<CaptionLayout> CaptionPlace(HFONT /*font*/) const override { return OnButtonFace(Window()); }
+  std::optional<CaptionLayout> CaptionPlace(HFONT /*font*/) const override {
+    return OnButtonFace(Window(), Context().meter);
+  }
   bool OnCommand(UINT code) override {
     if (code != BN_CLICKED) return false;
     Context().gate.Run([this] { control_.Click(); });

@@ -96,10 +96,11 @@ class FormView final : public ControlView, public WindowHost {
   ControlFonts fonts_;
   FormIcons icons_;
   BrushCache brushes_;
+  CaptionMeter meter_;
   HandlerGate gate_;
   std::map<const Control*, std::vector<OptionButtonWindow*>> optionGroups_;
   std::vector<Control*> controls_;
-  ChildContext context_{gate_, pixels_, fonts_, brushes_, controls_, optionGroups_};
+  ChildContext context_{gate_, pixels_, fonts_, brushes_, meter_, controls_, optionGroups_};
   ChildWindows children_;
   KeyboardFocus focus_{children_};
   std::function<void()> onClose_;

@@ -50,9 +50,12 @@ void FormIcons::SetOn(HWND window, int iconResource) {
     small_ = static_cast<HICON>(
         LoadImageW(Instance(), MAKEINTRESOURCEW(iconResource), IMAGE_ICON, smallSize, smallSize, LR_DEFAULTCOLOR));
   }
-  HICON fallback = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
-  SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_ != nullptr ? big_ : fallback));
-  SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_ != nullptr ? small_ : fallback));
+  // The system's icon only where the program's own is missing.
+  const auto shown = [](HICON own) {
+    return own != nullptr ? own : LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  };
+  SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(shown(big_)));
+  SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(shown(small_)));
 }
 
 ControlFonts::~ControlFonts() {
