@@ -167,8 +167,10 @@ Status DecodeRunLength(const BmpHeader& header, std::span<const std::uint8_t> pi
   const std::uint8_t* const data = pixels.data();
   const std::size_t size = pixels.size();
   std::size_t pos = 0;
-  // Every pass reads at least two bytes, so the loop ends with the data.
-  while (!pen.PastTop()) {
+  // Every pass reads at least two bytes, so the loop ends with the data. The
+  // pen only moves up at an end of line or a delta: only those can end the
+  // picture.
+  for (;;) {
     if (size - pos < 2) return EndOfData(pen);
     const unsigned count = data[pos];
     const std::uint8_t code = data[pos + 1];
@@ -186,30 +188,25 @@ Status DecodeRunLength(const BmpHeader& header, std::span<const std::uint8_t> pi
       }
       continue;
     }
-    switch (code) {
-      case 0:
-        pen.EndOfLine();
-        break;
-      case 1:
-        return Status::Ok;
-      case 2: {
-        if (size - pos < 2) return EndOfData(pen);
-        pen.Move(data[pos], data[pos + 1]);
-        pos += 2;
-        break;
-      }
-      default: {
-        const std::size_t wanted = AbsoluteBytes(encoding, code);
-        const std::size_t available = std::min(wanted, size - pos);
-        PaintAbsolute(encoding, pixels.subspan(pos, available), code, palette, words, pen);
-        pos += available;
-        if (available < wanted) return EndOfData(pen);
-        if (wanted % 2 != 0 && pos < size) ++pos;
-        break;
-      }
+    if (code == 0) {
+      pen.EndOfLine();
+    } else if (code == 1) {
+      return Status::Ok;
+    } else if (code == 2) {
+      if (size - pos < 2) return EndOfData(pen);
+      pen.Move(data[pos], data[pos + 1]);
+      pos += 2;
+    } else {
+      const std::size_t wanted = AbsoluteBytes(encoding, code);
+      const std::size_t available = std::min(wanted, size - pos);
+      PaintAbsolute(encoding, pixels.subspan(pos, available), code, palette, words, pen);
+      pos += available;
+      if (available < wanted) return EndOfData(pen);
+      if (wanted % 2 != 0 && pos < size) ++pos;
+      continue;
     }
+    if (pen.PastTop()) return Status::Ok;
   }
-  return Status::Ok;
 }
 
 }  // namespace nv::bmp

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <span>
@@ -194,7 +195,9 @@ Status DecodePcx(std::span<const std::uint8_t> data, Canvas& canvas) {
   if (f.layout == Layout::FourPlanes) f.useAlpha = AlphaMeant(body, h, f, line.get());
   const Palette palette = f.layout == Layout::Indexed ? MakePalette(h, data) : Palette{};
 
-  if (const Status s = canvas.Allocate(h.width, h.height); s != Status::Ok) return s;
+  // Every row gets its pixels or, past the end of the data, white: the
+  // canvas need not be filled first.
+  if (const Status s = canvas.AllocateUnfilled(h.width, h.height); s != Status::Ok) return s;
   // A line cut short still shows when the bytes that hold its pixels are
   // all there (the last plane's padding may be missing).
   const std::size_t lastPixelByte =
@@ -207,7 +210,10 @@ Status DecodePcx(std::span<const std::uint8_t> data, Canvas& canvas) {
     ConvertLine(f, line.get(), palette, canvas.Row(shown++));
     if (got < lineBytes) break;
   }
-  return shown == h.height ? Status::Ok : Status::Incomplete;
+  if (shown == h.height) return Status::Ok;
+  const std::size_t rowBytes = static_cast<std::size_t>(h.width) * 3;
+  for (int y = shown; y < h.height; ++y) std::memset(canvas.Row(y), 0xFF, rowBytes);
+  return Status::Incomplete;
 }
 
 }  // namespace nv
