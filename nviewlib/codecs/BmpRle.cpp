@@ -130,7 +130,7 @@ void PaintAbsolute(Encoding encoding, std::span<const std::uint8_t> bytes, unsig
   switch (encoding) {
     case Encoding::Rle4: {
       const RlePen::Span span = pen.Advance(std::min<unsigned>(count, static_cast<unsigned>(bytes.size() * 2)));
-      for (unsigned i = 0; i < span.visible; ++i) {
+      for (std::size_t i = 0; i < span.visible; ++i) {
         const std::uint8_t pair = bytes[i / 2];
         PutBgr(span.at + 3 * i, palette[i % 2 == 0 ? pair >> 4 : pair & 0x0F]);
       }
@@ -138,7 +138,7 @@ void PaintAbsolute(Encoding encoding, std::span<const std::uint8_t> bytes, unsig
     }
     case Encoding::Rle24: {
       const RlePen::Span span = pen.Advance(std::min<unsigned>(count, static_cast<unsigned>(bytes.size() / 3)));
-      for (unsigned i = 0; i < span.visible; ++i)
+      for (std::size_t i = 0; i < span.visible; ++i)
         PutBgr(span.at + 3 * i, {bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]});
       return;
     }
