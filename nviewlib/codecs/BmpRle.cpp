@@ -96,10 +96,19 @@ void PutLastPixel(std::uint8_t* at, PixelWord colour) {
   at[2] = static_cast<std::uint8_t>(colour >> 16);
 }
 
-// A run of one colour. Every pixel but the last is a four-byte store whose
-// fourth byte the next pixel overwrites.
+// A run of one colour. Photographs are full of runs of one and two pixels in
+// no order a branch could guess: both take the same path, where a run of one
+// writes its would-be second pixel to a scratch place. Longer runs: every
+// pixel but the last is a four-byte store whose fourth byte the next pixel
+// overwrites.
 void PaintRun(const RlePen::Span& span, PixelWord colour) {
   if (span.visible == 0) return;
+  if (span.visible <= 2) {
+    std::uint8_t scratch[3];
+    PutLastPixel(span.visible == 2 ? span.at + 3 : scratch, colour);
+    PutLastPixel(span.at, colour);
+    return;
+  }
   std::uint8_t* at = span.at;
   for (unsigned i = 1; i < span.visible; ++i, at += 3) std::memcpy(at, &colour, 4);
   PutLastPixel(at, colour);
