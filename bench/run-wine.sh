@@ -20,10 +20,10 @@ if [ ! -f build/bench-wine-corpus/many/p499.bmp ]; then
 fi
 
 cmake --preset win32 >/dev/null
-cmake --build build/win32 -j"$JOBS" --target dodozuzado NViewLib dll_bench gdi_watch >/dev/null
+cmake --build build/win32 -j"$JOBS" --target dodozuzado NViewLib dll_bench gdi_watch desktop_keeper >/dev/null
 mkdir -p build/bench-wine/app
 cp dist/dodozuzado.exe dist/NViewLib.dll build/win32/bench/dll_bench.exe build/win32/bench/gdi_watch.exe \
-  build/bench-wine/app/
+  build/win32/bench/desktop_keeper.exe build/bench-wine/app/
 
 WINEPREFIX="$ROOT/build/wineprefix-bench" scripts/wine-prefix.sh
 scripts/with-xvfb.sh "$PYTHON" bench/wine_bench.py "$@" | tee build/bench-wine/results.md

@@ -30,7 +30,12 @@ The prefix's server is kept running for the whole benchmark (as Windows
 keeps its session), so each command pays for its own process, not for
 booting Wine; and, as no window manager runs on the benchmark's X display,
 Wine is told so ("Managed" = "N"), or it would wait 2 s for one when the
-window closes, which no Windows does. Memory (part memory): the program's peak resident size during
+window closes, which no Windows does. The desktop is kept open too
+(bench/win32/desktop_keeper.cpp), as a Windows session's shell keeps it:
+Wine closes it about a second after the last program that used it has
+ended, and a program started later waits for a new desktop process
+(0.1 s), so that a command run after ImageMagick's second paid for it and
+one run at once after another Wine program did not. Memory (part memory): the program's peak resident size during
 the 48-picture batch (VmHWM of its Wine process) less its resident size idle
 (the same batch window waiting, without "Use as default"), against one
 picture's 24-bit size. Part many: a 500-file batch of four sizes, with the
@@ -259,10 +264,15 @@ def main():
     rounds = int(args.pop(0)) if args and args[0].isdigit() else 5
     parts = args or ["bmp48", "mixed", "memory", "many"]
     subprocess.run(["wineserver", "-p"], env=ENV)  # kept until the end (or already running)
+    keeper = None
     try:
         # No window manager runs on the benchmark's X display: told so, Wine
         # does not wait for one (2 s) when the program's window goes away.
         wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/t", "REG_SZ", "/d", "N", "/f")
+        keeper = subprocess.Popen(["wine", os.path.join(APP, "desktop_keeper.exe")], env=ENV,
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        if keeper.stdout.readline().strip() != b"ready":
+            sys.exit("wine_bench: desktop_keeper.exe did not start")
         for part in parts:
             if part == "bmp48":
                 speed("bmp48", "*.bmp", rounds)
@@ -275,6 +285,9 @@ def main():
             else:
                 sys.exit(f"wine_bench: unknown part {part}")
     finally:
+        if keeper is not None:
+            keeper.stdin.close()  # it ends when its input closes
+            keeper.wait()
         subprocess.run(["wineserver", "-k"], env=ENV)
 
 
