@@ -30,7 +30,7 @@ constexpr RowTables MakeRowTables() {
     for (std::size_t bits = 0; bits < 256; ++bits) {
       std::uint64_t mask = 0;
       for (std::size_t column = 0; column < 8; ++column) {
-        if ((bits >> column) & 1u) mask |= std::uint64_t{1} << zigzag[row * 8 + column];
+        if (((bits >> column) & 1u) != 0) mask |= std::uint64_t{1} << zigzag[row * 8 + column];
       }
       tables[row][bits] = mask;
     }
