@@ -1,4 +1,5 @@
-// GIF through giflib, read record by record: only the first image is decoded,
+// GIF: giflib reads the records up to the first image; the image's LZW data
+// are decoded by GifLzw. Only the first image is decoded,
 // drawn on its logical screen.
 //
 // Choices where the format leaves room or the file is damaged:
@@ -28,65 +29,55 @@
 #include <vector>
 
 #include "Decoder.h"
+#include "GifLzw.h"
 #include "Palette.h"
 
 namespace nv {
 namespace {
 
-// The bytes giflib reads, through its input callback.
+// The bytes giflib reads, through its input callback: everything up to the
+// frame's pixels.
 struct GifSource {
   std::span<const std::uint8_t> data;
   std::size_t pos = 0;
-  // A frame whose data sub-blocks are cut by the end of the file is served
-  // repaired: the cut block's length byte says how many bytes are really
-  // there, and a block terminator follows the end of the file. giflib then
-  // decodes every pixel that the file holds and, if they are all there,
-  // finishes the frame without an error.
-  std::size_t patchAt = SIZE_MAX;  // position of the cut block's length byte
-  std::uint8_t patchedLength = 0;
-  bool terminatorAtEnd = false;
-  bool terminatorServed = false;
 };
 
 int ReadGifBytes(GifFileType* gif, GifByteType* out, int wanted) {
   auto* source = static_cast<GifSource*>(gif->UserData);
   if (wanted <= 0) return 0;
-  const std::size_t remaining = source->data.size() - source->pos;
-  if (remaining == 0) {
-    if (wanted == 1 && source->terminatorAtEnd && !source->terminatorServed) {
-      source->terminatorServed = true;
-      out[0] = 0;
-      return 1;
-    }
-    return 0;
-  }
-  const std::size_t count = std::min(remaining, static_cast<std::size_t>(wanted));
+  const std::size_t count = std::min(source->data.size() - source->pos, static_cast<std::size_t>(wanted));
   std::memcpy(out, source->data.data() + source->pos, count);
-  if (source->patchAt >= source->pos && source->patchAt < source->pos + count) {
-    out[source->patchAt - source->pos] = source->patchedLength;
-  }
   source->pos += count;
   return static_cast<int>(count);
 }
 
-// Walks the frame's data sub-blocks from the current position (just after the
-// LZW code size) and arranges the repair of a chain cut by the end of the
-// file. True if the chain was cut.
-bool PrepareFrameData(GifSource& source) {
-  const std::size_t size = source.data.size();
-  std::size_t p = source.pos;
-  while (p < size) {
-    const std::size_t length = source.data[p];
-    if (length == 0) return false;  // a complete chain
-    if (size - (p + 1) < length) {
-      source.patchAt = p;
-      source.patchedLength = static_cast<std::uint8_t>(size - (p + 1));
-      break;
+// The frame's LZW codes: the payload of its data sub-blocks from `pos` (just
+// after the LZW code size) up to the block terminator, joined. A chain cut by
+// the end of the file gives the bytes that are there.
+struct FrameCodes {
+  std::vector<std::uint8_t> bytes;
+  bool cut = false;
+};
+
+FrameCodes JoinDataBlocks(std::span<const std::uint8_t> data, std::size_t pos) {
+  FrameCodes codes;
+  codes.bytes.reserve(data.size() - pos);
+  for (std::size_t p = pos;;) {
+    if (p >= data.size()) {
+      codes.cut = true;
+      return codes;
+    }
+    const std::size_t length = data[p];
+    if (length == 0) return codes;
+    const std::size_t there = std::min(length, data.size() - (p + 1));
+    codes.bytes.insert(codes.bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(p + 1),
+                       data.begin() + static_cast<std::ptrdiff_t>(p + 1 + there));
+    if (there < length) {
+      codes.cut = true;
+      return codes;
     }
     p += 1 + length;
   }
-  source.terminatorAtEnd = true;
-  return true;
 }
 
 struct GifCloser {
@@ -187,7 +178,7 @@ Placement PlaceFrame(const GifFileType* gif) {
   return p;
 }
 
-void DrawRow(const GifPixelType* line, int frameWidth, int y, const Placement& p, const Palette& palette,
+void DrawRow(const std::uint8_t* line, int frameWidth, int y, const Placement& p, const Palette& palette,
              int transparentIndex, Canvas& canvas) {
   if (p.left >= p.canvasWidth) return;
   const int visible = std::min(frameWidth, p.canvasWidth - p.left);
@@ -198,6 +189,32 @@ void DrawRow(const GifPixelType* line, int frameWidth, int y, const Placement& p
     palette.Put(out, static_cast<std::uint8_t>(index));
   }
 }
+
+// Draws each decoded line on its canvas row.
+class RowDrawer final : public GifLineSink {
+ public:
+  RowDrawer(const std::vector<int>& rows, int frameWidth, const Placement& place, const Palette& palette,
+            int transparentIndex, Canvas& canvas)
+      : rows_(rows),
+        frameWidth_(frameWidth),
+        place_(place),
+        palette_(palette),
+        transparentIndex_(transparentIndex),
+        canvas_(canvas) {}
+
+  void Line(std::size_t n, const std::uint8_t* pixels) override {
+    const int y = place_.top + rows_[n];
+    if (y < place_.canvasHeight) DrawRow(pixels, frameWidth_, y, place_, palette_, transparentIndex_, canvas_);
+  }
+
+ private:
+  const std::vector<int>& rows_;
+  int frameWidth_;
+  const Placement& place_;
+  const Palette& palette_;
+  int transparentIndex_;
+  Canvas& canvas_;
+};
 
 Status DecodeFirstFrame(std::span<const std::uint8_t> data, Canvas& canvas) {
   GifSource source{data};
@@ -222,15 +239,15 @@ Status DecodeFirstFrame(std::span<const std::uint8_t> data, Canvas& canvas) {
   if (const Status s = canvas.Allocate(place.canvasWidth, place.canvasHeight); s != Status::Ok) return s;
 
   const Palette palette = BuildPalette(frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap);
-  std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
-  const bool cut = PrepareFrameData(source);
-  for (std::size_t n = 0; n < linesNeeded; ++n) {
-    if (DGifGetLine(gif.get(), line.data(), frame.Width) == GIF_ERROR) {
-      if (n == 0) return cut ? Status::Truncated : StatusOfGifError(gif->Error);
-      return Status::Incomplete;  // keep what was decoded; the rest stays white
-    }
-    const int y = place.top + rows[n];
-    if (y < place.canvasHeight) DrawRow(line.data(), frame.Width, y, place, palette, transparentIndex, canvas);
+  // giflib has read the LZW code size; the data sub-blocks follow.
+  const int minCodeSize = data[source.pos - 1];
+  const FrameCodes codes = JoinDataBlocks(data, source.pos);
+  RowDrawer drawer(rows, frame.Width, place, palette, transparentIndex, canvas);
+  const std::size_t lines =
+      DecodeGifLzw(minCodeSize, codes.bytes, static_cast<std::size_t>(frame.Width), linesNeeded, drawer);
+  if (lines < linesNeeded) {
+    if (lines == 0) return codes.cut ? Status::Truncated : Status::BadData;
+    return Status::Incomplete;  // keep what was decoded; the rest stays white
   }
   return Status::Ok;
 }

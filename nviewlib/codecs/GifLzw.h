@@ -1,0 +1,31 @@
+#pragma once
+
+// The LZW decompression of a GIF frame: from the codes of its data
+// sub-blocks to palette indices, line by line in file order.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace nv {
+
+// Takes each line as soon as all its pixels are decoded; `pixels` holds the
+// frame's width of indices and is valid only during the call.
+class GifLineSink {
+ public:
+  virtual void Line(std::size_t n, const std::uint8_t* pixels) = 0;
+
+ protected:
+  ~GifLineSink() = default;
+};
+
+// Decodes `codes` (the payload of the frame's data sub-blocks, joined) as a
+// GIF LZW stream of minimum code size `minCodeSize`, handing `lines` lines of
+// `width` indices to `sink`. Returns how many lines came out whole: `lines`
+// unless the codes break or run out first. Damaged streams decode as giflib
+// 5.2 decodes them, code for code, so that a picture looks the same whichever
+// of the two reads it.
+std::size_t DecodeGifLzw(int minCodeSize, std::span<const std::uint8_t> codes, std::size_t width, std::size_t lines,
+                         GifLineSink& sink);
+
+}  // namespace nv
