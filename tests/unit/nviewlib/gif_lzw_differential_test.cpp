@@ -425,7 +425,7 @@ TEST(GifLzwDifferential, OddStreamsDecodeAsWithGiflib) {
   s.screenW = s.w = 37;
   s.screenH = s.h = 23;
   for (int codeSize = 0; codeSize <= 13; ++codeSize) {
-    for (int way = 0; way < 6; ++way) {
+    for (int way = 0; way < 10; ++way) {
       GifShape t = s;
       t.codeSizeByte = codeSize;
       const int minCodeSize = std::min(codeSize, 11);
@@ -452,9 +452,18 @@ TEST(GifLzwDifferential, OddStreamsDecodeAsWithGiflib) {
         CodeWriter w(minCodeSize);
         for (int i = 0; i < 300; ++i) w.Put(w.Clear());
         codes = w.Finish();
-      } else {  // a full table kept, single indices only
+      } else if (way == 5) {  // a full table kept, single indices only
         CodeWriter w(minCodeSize);
         for (int i = 0; i < 5000; ++i) w.Put(indices[static_cast<std::size_t>(i) % indices.size()]);
+        codes = w.Finish();
+      } else {  // an entry made its own prefix: a code past the table, then one more code
+        CodeWriter w(minCodeSize);
+        for (int i = 0; i < way - 4; ++i) w.Put(i % colours);
+        const int pastTable = w.Running();  // one past the entry the next code defines
+        w.Put(pastTable);
+        w.Put(0);  // defines entry pastTable, after the code pastTable
+        for (int i = 0; i < 3; ++i) w.Put(pastTable);
+        for (int i = 0; i < 100; ++i) w.Put(i % colours);
         codes = w.Finish();
       }
       Agree(MakeGif(t, codes, rng), "code size " + std::to_string(codeSize) + ", way " + std::to_string(way), tally);
