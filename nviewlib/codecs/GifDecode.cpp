@@ -178,18 +178,6 @@ Placement PlaceFrame(const GifFileType* gif) {
   return p;
 }
 
-void DrawRow(const std::uint8_t* line, int frameWidth, int y, const Placement& p, const Palette& palette,
-             int transparentIndex, Canvas& canvas) {
-  if (p.left >= p.canvasWidth) return;
-  const int visible = std::min(frameWidth, p.canvasWidth - p.left);
-  std::uint8_t* out = canvas.Row(y) + static_cast<std::size_t>(p.left) * 3;
-  for (int x = 0; x < visible; ++x, out += 3) {
-    const int index = line[x];
-    if (index == transparentIndex) continue;  // the canvas is already white
-    palette.Put(out, static_cast<std::uint8_t>(index));
-  }
-}
-
 // Draws each decoded line on its canvas row.
 class RowDrawer final : public GifLineSink {
  public:
@@ -200,11 +188,30 @@ class RowDrawer final : public GifLineSink {
         place_(place),
         palette_(palette),
         transparentIndex_(transparentIndex),
-        canvas_(canvas) {}
+        canvas_(canvas) {
+    for (int i = 0; i < Palette::kSize; ++i) {
+      const Bgr& c = palette[static_cast<std::uint8_t>(i)];
+      packed_[static_cast<std::size_t>(i)] = c[0] | (std::uint32_t{c[1]} << 8) | (std::uint32_t{c[2]} << 16);
+    }
+  }
 
   void Line(std::size_t n, const std::uint8_t* pixels) override {
     const int y = place_.top + rows_[n];
-    if (y < place_.canvasHeight) DrawRow(pixels, frameWidth_, y, place_, palette_, transparentIndex_, canvas_);
+    if (y >= place_.canvasHeight || place_.left >= place_.canvasWidth) return;
+    const int visible = std::min(frameWidth_, place_.canvasWidth - place_.left);
+    std::uint8_t* out = canvas_.Row(y) + static_cast<std::size_t>(place_.left) * 3;
+    if (transparentIndex_ < 0 || transparentIndex_ >= Palette::kSize) {
+      // Four bytes a pixel, the fourth overwritten by the next pixel; the
+      // last one takes three.
+      for (int x = 0; x + 1 < visible; ++x, out += 3) std::memcpy(out, &packed_[pixels[x]], 4);
+      palette_.Put(out, pixels[visible - 1]);
+      return;
+    }
+    for (int x = 0; x < visible; ++x, out += 3) {
+      const int index = pixels[x];
+      if (index == transparentIndex_) continue;  // the canvas is already white
+      palette_.Put(out, static_cast<std::uint8_t>(index));
+    }
   }
 
  private:
@@ -214,6 +221,7 @@ class RowDrawer final : public GifLineSink {
   const Palette& palette_;
   int transparentIndex_;
   Canvas& canvas_;
+  std::array<std::uint32_t, Palette::kSize> packed_{};  // each colour as the canvas's three bytes
 };
 
 Status DecodeFirstFrame(std::span<const std::uint8_t> data, Canvas& canvas) {

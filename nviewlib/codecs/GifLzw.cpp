@@ -1,14 +1,18 @@
 // GIF LZW decompression that writes each code's string straight into the
-// output: a string already decoded is copied from where it last appeared,
+// output: a string already decoded is copied from where it was written,
 // instead of being walked down its chain of prefixes.
 //
 // The table keeps what giflib's keeps (each entry's prefix code and last
-// index), so that a damaged stream takes the same turns there: a code past
+// index), so that a damaged stream takes the same turns here: a code past
 // the table, a chain that never reaches a single index, a string too long for
 // giflib's stack. An entry whose string is settled (its prefix was a single
 // index or another settled entry) also keeps its length, its first index and
-// where it was written; every well-formed stream uses only those, and only
-// the damaged ones go through the step-by-step walk of the chain.
+// where it was written; a well-formed stream uses only those, and only the
+// damaged ones go through the step-by-step walk of giflib.
+//
+// Entries are defined strictly in turn after a clear code, one per code from
+// the second on, so the defined ones are exactly those below `nextSlot_`: the
+// table needs no wiping at a clear code.
 
 #include "GifLzw.h"
 
@@ -28,122 +32,131 @@ constexpr int kRunningCap = kTableSize + 1;  // the running code stops here: the
 // giflib unwinds a string on a stack of this many indices and refuses a
 // string that fills it.
 constexpr int kStackLimit = kTableSize - 1;
-// Room past the write position: the longest string, rounded up for the
-// copy in 16-byte steps.
-constexpr std::size_t kSlack = kTableSize + 32;
-// How much of the latest output a large frame keeps for copying from; older
-// strings are rebuilt from the table.
-constexpr std::size_t kWindow = std::size_t{2} << 20;
+// Room past the write position: the longest string, and the copy's 8-byte steps.
+constexpr std::size_t kSlack = kTableSize + 16;
 
-// The codes, least significant bit first.
-class CodeReader {
- public:
-  explicit CodeReader(std::span<const std::uint8_t> bytes) : bytes_(bytes), bitsLeft_(bytes.size() * 8) {}
-
-  // False, and nothing read, when fewer than `width` bits are left.
-  bool Read(int width, int& code) {
-    if (bitsLeft_ < static_cast<std::size_t>(width)) return false;
-    const std::size_t byte = bit_ >> 3;
-    std::uint32_t window = 0;
-    if (byte + 3 <= bytes_.size()) {
-      window = bytes_[byte] | (std::uint32_t{bytes_[byte + 1]} << 8) | (std::uint32_t{bytes_[byte + 2]} << 16);
-    } else {
-      for (std::size_t i = 0; byte + i < bytes_.size(); ++i) window |= std::uint32_t{bytes_[byte + i]} << (8 * i);
-    }
-    code = static_cast<int>((window >> (bit_ & 7)) & ((1u << width) - 1));
-    bit_ += static_cast<std::size_t>(width);
-    bitsLeft_ -= static_cast<std::size_t>(width);
-    return true;
-  }
-
- private:
-  std::span<const std::uint8_t> bytes_;
-  std::size_t bit_ = 0;
-  std::size_t bitsLeft_;
+struct Entry {
+  std::uint32_t at;      // where its string was written, if settled
+  std::uint16_t length;  // 0: not settled
+  std::uint16_t prefix;  // the code of its string less the last index
+  std::uint8_t suffix;   // the last index
+  std::uint8_t first;    // the first index, if settled
 };
 
-// The decoded indices: the whole frame when it is small, else a sliding
-// window over the latest ones. Positions are counted from the frame's start.
-class Output {
- public:
-  Output(std::size_t total, std::size_t width)
-      : buffer_(total + kSlack <= 2 * kWindow + width + kSlack ? total + kSlack : 2 * kWindow + width + kSlack) {}
-
-  // Where the next string goes, with kSlack bytes of room; `keepFrom` is the
-  // first position that must stay (the first line not yet handed on).
-  std::uint8_t* Room(std::size_t end, std::size_t keepFrom) {
-    if (end - base_ + kSlack > buffer_.size()) {
-      const std::size_t newBase = std::min(end > kWindow ? end - kWindow : 0, keepFrom);
-      std::memmove(buffer_.data(), buffer_.data() + (newBase - base_), end - newBase);
-      base_ = newBase;
-    }
-    return buffer_.data() + (end - base_);
-  }
-  bool Holds(std::size_t position) const { return position >= base_; }
-  const std::uint8_t* At(std::size_t position) const { return buffer_.data() + (position - base_); }
-
- private:
-  std::vector<std::uint8_t> buffer_;
-  std::size_t base_ = 0;
-};
-
-// Copies n bytes that end at or before `to`; may write up to 15 bytes past
-// the n (the room Output leaves), which later strings overwrite.
-void CopyString(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
-  for (std::size_t i = 0; i < n; i += 16) {
-    std::uint8_t chunk[16];
-    std::memcpy(chunk, from + i, 16);
-    std::memcpy(to + i, chunk, 16);
+// Copies n bytes ending at or before `to`, in 8-byte steps: up to 7 bytes
+// past the n are written too (Output leaves room), and later strings
+// overwrite them.
+inline void CopyString(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+  for (std::size_t i = 0; i < n; i += 8) {
+    std::uint32_t a, b;
+    std::memcpy(&a, from + i, 4);
+    std::memcpy(&b, from + i + 4, 4);
+    std::memcpy(to + i, &a, 4);
+    std::memcpy(to + i + 4, &b, 4);
   }
 }
+
+// A string is found by its position: below kRoots, the single index
+// (its position cut to a byte) in a table of them; above, kRoots + where in
+// the frame it was written.
+constexpr std::size_t kRoots = kTableSize;
 
 class LzwDecoder {
  public:
   LzwDecoder(int minCodeSize, std::span<const std::uint8_t> codes, std::size_t width, std::size_t lines,
-             GifLineSink& sink)
+             GifLineSink& sink, std::size_t window)
       : minCodeSize_(minCodeSize),
         clear_(1 << minCodeSize),
         end_(clear_ + 1),
-        reader_(codes),
+        in_(codes),
         width_(width),
         lines_(lines),
         total_(width * lines),
-        output_(total_, width),
-        sink_(sink) {
+        sink_(sink),
+        window_(std::max<std::size_t>(window, 1)) {
+    // The whole frame when it is small, else a window over the latest indices.
+    sliding_ = total_ > 2 * window_ + width;
+    const std::size_t room = sliding_ ? 2 * window_ + width : total_;
+    buffer_.resize(kRoots + room + kSlack);
+    slideAt_ = sliding_ ? room : SIZE_MAX;
+    for (std::size_t i = 0; i < kRoots; ++i) buffer_[i] = static_cast<std::uint8_t>(i);
+    for (int c = 0; c < clear_; ++c) {
+      Entry& e = table_[static_cast<std::size_t>(c)];
+      e.at = static_cast<std::uint32_t>(c);
+      e.length = 1;
+      e.first = static_cast<std::uint8_t>(c);
+    }
     Reset();
   }
 
-  std::size_t Run() {
-    while (produced_ < total_) {
-      if (!Step()) break;
-      HandOnWholeLines();
-    }
-    return linesDone_;
-  }
+  std::size_t Run() { return sliding_ ? Decode<true>() : Decode<false>(); }
 
  private:
+  template <bool kSliding>
+  std::size_t Decode();
+
   void Reset() {
     running_ = end_ + 1;
     bits_ = minCodeSize_ + 1;
     limit_ = 1 << bits_;
+    nextSlot_ = end_ + 1;
     last_ = kNoCode;
     lastLength_ = 0;
-    prefix_.fill(static_cast<std::uint16_t>(kNoCode));
   }
 
-  bool Settled(int code) const { return prefix_[code] != kNoCode && length_[code] != 0; }
+  // Reads the next code where the fast path cannot: near the end.
+  bool ReadTail(int& code) {
+    if (in_.size() * 8 - bit_ < static_cast<std::size_t>(bits_)) return false;
+    std::uint32_t window = 0;
+    for (std::size_t i = 0; (bit_ >> 3) + i < in_.size() && i < 4; ++i) {
+      window |= std::uint32_t{in_[(bit_ >> 3) + i]} << (8 * i);
+    }
+    code = static_cast<int>((window >> (bit_ & 7)) & ((1u << bits_) - 1));
+    bit_ += static_cast<std::size_t>(bits_);
+    return true;
+  }
 
-  // The string of a settled entry (or a single index), n long, last written at `at`.
-  void PutString(std::uint8_t* to, int code, std::size_t n, std::size_t at) const {
-    if (output_.Holds(at)) {
-      CopyString(to, output_.At(at), n);
+  // Keeps the latest window_ indices and the line being decoded, moved to
+  // the start of the output.
+  void Slide() {
+    const std::size_t keepFrom = std::min(produced_ - window_, linesDone_ * width_);
+    std::uint8_t* output = buffer_.data() + kRoots;
+    std::memmove(output, output + (keepFrom - base_), produced_ - keepFrom);
+    base_ = keepFrom;
+    slideAt_ = base_ + (buffer_.size() - kRoots - kSlack);
+  }
+
+  std::uint8_t* Out() { return buffer_.data() + kRoots + (produced_ - base_); }
+
+  // The settled string of `code`, n long, found at `at`; rebuilt from the
+  // table if it has left the window.
+  template <bool kSliding>
+  void PutSettled(std::uint8_t* to, int code, std::size_t n, std::size_t at) const {
+    if (!kSliding || at < kRoots || at - kRoots >= base_) {
+      CopyString(to, buffer_.data() + (kSliding && at >= kRoots ? at - base_ : at), n);
       return;
     }
     for (std::size_t i = n - 1; i > 0; --i) {
-      to[i] = suffix_[code];
-      code = prefix_[code];
+      to[i] = table_[static_cast<std::size_t>(code)].suffix;
+      code = table_[static_cast<std::size_t>(code)].prefix;
     }
     to[0] = static_cast<std::uint8_t>(code);
+  }
+
+  // Entry `nextSlot_` becomes the last string and `suffix`; it is settled,
+  // standing at `at`, when the last string is.
+  void Define(int suffix, std::size_t at) {
+    Entry& e = table_[static_cast<std::size_t>(nextSlot_++)];
+    e.prefix = static_cast<std::uint16_t>(last_);
+    e.suffix = static_cast<std::uint8_t>(suffix);
+    e.length = static_cast<std::uint16_t>(lastLength_ == 0 ? 0 : lastLength_ + 1);
+    e.first = lastFirst_;
+    e.at = static_cast<std::uint32_t>(at);
+  }
+
+  // giflib's prefix of an entry above the end code: none unless defined.
+  int Prefix(int code) const {
+    return code > end_ && code < nextSlot_ ? table_[static_cast<std::size_t>(code)].prefix : kNoCode;
   }
 
   // The first index of `code`'s string by its chain, as giflib finds it: an
@@ -151,111 +164,16 @@ class LzwDecoder {
   int FirstOfChain(int code) const {
     for (int i = 0; code > clear_ && i <= kLastCode + 1; ++i) {
       if (code > kLastCode) return kNoCode;
-      code = prefix_[code];
+      code = Prefix(code);
     }
     return code;
   }
 
-  // Reads and decodes one code. False when the stream breaks there: no bits
-  // left, the end code, or a code giflib refuses.
-  bool Step() {
-    int code = 0;
-    if (!reader_.Read(bits_, code)) return false;
-    if (running_ < kRunningCap && ++running_ > limit_ && bits_ < kMaxBits) {
-      limit_ <<= 1;
-      ++bits_;
-    }
-    if (code == clear_) {
-      Reset();
-      return true;
-    }
-    if (code == end_) return false;
-
-    const int slot = running_ - 2;  // the entry this code completes
-    std::uint8_t* out = output_.Room(produced_, linesDone_ * width_);
-    std::size_t n = 0;
-    int newSuffix = 0;  // the new entry's last index
-    if (code < clear_) {
-      out[0] = static_cast<std::uint8_t>(code);
-      n = 1;
-      newSuffix = code;
-    } else if (Settled(code)) {
-      n = length_[code];
-      PutString(out, code, n, at_[code]);
-      at_[code] = produced_;
-      newSuffix = first_[code];
-    } else if (prefix_[code] == kNoCode && code == slot && lastLength_ != 0 && lastLength_ < kStackLimit - 1) {
-      // The code being defined: the last string and its own first index.
-      PutString(out, last_, lastLength_, lastAt_);
-      out[lastLength_] = lastFirst_;
-      n = lastLength_ + 1;
-      newSuffix = lastFirst_;
-      suffix_[slot] = lastFirst_;
-    } else {
-      if (!Unwind(code, slot, out, n)) return false;
-      Advance(code, out[0], n);
-      return true;
-    }
-    if (last_ != kNoCode && prefix_[slot] == kNoCode) Define(slot, newSuffix, lastAt_);
-    Advance(code, out[0], n);
-    return true;
-  }
-
-  // Adds entry `slot`: the last code's string and `suffix`, standing at `at`
-  // when the last string is settled.
-  void Define(int slot, int suffix, std::size_t at) {
-    prefix_[slot] = static_cast<std::uint16_t>(last_);
-    suffix_[slot] = static_cast<std::uint8_t>(suffix);
-    length_[slot] = static_cast<std::uint16_t>(lastLength_ == 0 ? 0 : lastLength_ + 1);
-    first_[slot] = lastFirst_;
-    at_[slot] = at;
-  }
-
-  // `code`, whose string of n indices starting with `head` was just written,
-  // becomes the last code.
-  void Advance(int code, std::uint8_t head, std::size_t n) {
-    last_ = code;
-    lastLength_ = code < clear_ ? 1 : (prefix_[code] != kNoCode ? length_[code] : 0);
-    lastFirst_ = head;
-    lastAt_ = produced_;
-    produced_ += n;
-  }
-
-  // Any other code, step by step as giflib takes it: an entry not in the
-  // table stands for the last string followed by the first index of its own
-  // chain, which giflib takes even when there is none. Writes the string,
-  // and the suffix the new entry gets, as giflib does.
-  bool Unwind(int code, int slot, std::uint8_t* out, std::size_t& n) {
-    bool unknownCode = false;
-    int sp = 0;
-    int chain = code;
-    if (prefix_[code] == kNoCode) {
-      chain = last_;
-      const auto extra = static_cast<std::uint8_t>(FirstOfChain(code == slot ? last_ : code));
-      suffix_[slot] = extra;
-      stack_[static_cast<std::size_t>(sp++)] = extra;
-      unknownCode = code != slot;
-    }
-    while (sp < kStackLimit && chain > clear_ && chain <= kLastCode) {
-      stack_[static_cast<std::size_t>(sp++)] = suffix_[chain];
-      chain = prefix_[chain];
-    }
-    if (sp >= kStackLimit || chain > kLastCode) return false;
-    stack_[static_cast<std::size_t>(sp++)] = static_cast<std::uint8_t>(chain);
-    n = static_cast<std::size_t>(sp);
-    for (std::size_t i = 0; i < n; ++i) out[i] = stack_[n - 1 - i];
-    // The entry giflib adds takes its suffix after its prefix is set. After
-    // an unknown code the new entry's string is the one just written.
-    if (last_ != kNoCode && prefix_[slot] == kNoCode) {
-      prefix_[slot] = static_cast<std::uint16_t>(last_);
-      Define(slot, FirstOfChain(code == slot ? last_ : code), unknownCode ? produced_ : lastAt_);
-    }
-    return true;
-  }
+  std::size_t Unwind(int code, int slot);
 
   void HandOnWholeLines() {
     while (linesDone_ < lines_ && produced_ >= (linesDone_ + 1) * width_) {
-      sink_.Line(linesDone_, output_.At(linesDone_ * width_));
+      sink_.Line(linesDone_, buffer_.data() + kRoots + (linesDone_ * width_ - base_));
       ++linesDone_;
     }
   }
@@ -263,16 +181,22 @@ class LzwDecoder {
   const int minCodeSize_;
   const int clear_;
   const int end_;
-  CodeReader reader_;
+  const std::span<const std::uint8_t> in_;
+  std::size_t bit_ = 0;
   const std::size_t width_;
   const std::size_t lines_;
   const std::size_t total_;
-  Output output_;
   GifLineSink& sink_;
+  const std::size_t window_;
+  bool sliding_ = false;
+  std::vector<std::uint8_t> buffer_;  // the single indices, then the output
+  std::size_t base_ = 0;              // the frame position first in the output
+  std::size_t slideAt_ = 0;           // a write from here needs Slide first
 
-  int running_ = 0;  // one past the next entry to define, as giflib counts
+  int running_ = 0;  // one past the entry the next code completes, as giflib counts
   int bits_ = 0;
   int limit_ = 0;
+  int nextSlot_ = 0;  // the first entry not defined
   int last_ = kNoCode;
   std::size_t lastLength_ = 0;  // 0: the last code's string is not settled
   std::uint8_t lastFirst_ = 0;
@@ -280,22 +204,113 @@ class LzwDecoder {
   std::size_t produced_ = 0;
   std::size_t linesDone_ = 0;
 
-  std::array<std::uint16_t, kTableSize> prefix_{};
-  std::array<std::uint8_t, kTableSize> suffix_{};
-  std::array<std::uint16_t, kTableSize> length_{};
-  std::array<std::uint8_t, kTableSize> first_{};
-  std::array<std::size_t, kTableSize> at_{};
+  std::array<Entry, kTableSize> table_{};
   std::array<std::uint8_t, kTableSize> stack_{};
 };
+
+template <bool kSliding>
+std::size_t LzwDecoder::Decode() {
+  const std::size_t fastBits = in_.size() >= 4 ? (in_.size() - 4) * 8 : 0;
+  std::size_t lineEnd = width_;
+  for (;;) {
+    int code = 0;
+    if (bit_ < fastBits) {
+      std::uint32_t window;
+      std::memcpy(&window, in_.data() + (bit_ >> 3), 4);
+      code = static_cast<int>((window >> (bit_ & 7)) & ((1u << bits_) - 1));
+      bit_ += static_cast<std::size_t>(bits_);
+    } else if (!ReadTail(code)) {
+      break;
+    }
+    if (running_ < kRunningCap && ++running_ > limit_ && bits_ < kMaxBits) {
+      limit_ <<= 1;
+      ++bits_;
+    }
+    if (kSliding && produced_ >= slideAt_) Slide();
+    std::uint8_t* const out = Out();
+    const int slot = running_ - 2;  // the entry this code completes
+    std::size_t n;
+    if (code < nextSlot_ && table_[static_cast<std::size_t>(code)].length != 0) {
+      // A single index or a settled entry: the common case.
+      const Entry& e = table_[static_cast<std::size_t>(code)];
+      n = e.length;
+      PutSettled<kSliding>(out, code, n, e.at);
+      const std::uint8_t first = e.first;
+      if (slot == nextSlot_) Define(first, lastAt_);
+      lastLength_ = n;
+      lastFirst_ = first;
+    } else if (code == slot && code == nextSlot_ && lastLength_ != 0 && lastLength_ < kStackLimit - 1) {
+      // The entry this code defines: the last string and its own first index.
+      PutSettled<kSliding>(out, last_, lastLength_, lastAt_);
+      out[lastLength_] = lastFirst_;
+      n = lastLength_ + 1;
+      Define(lastFirst_, lastAt_);
+      lastLength_ = n;
+    } else if (code == clear_) {
+      Reset();
+      continue;
+    } else if (code == end_ || (n = Unwind(code, slot)) == 0) {
+      break;
+    }
+    last_ = code;
+    lastAt_ = kRoots + produced_;
+    produced_ += n;
+    if (produced_ >= lineEnd) {
+      HandOnWholeLines();
+      if (linesDone_ == lines_) break;
+      lineEnd = (linesDone_ + 1) * width_;
+    }
+  }
+  return linesDone_;
+}
+
+// Any other code, step by step as giflib takes it. An entry not in the table
+// stands for the last string followed by the first index of its own chain,
+// which giflib takes even when there is none (its "no such code" cut to a
+// byte). Writes the string and returns its length, or 0 where giflib fails.
+std::size_t LzwDecoder::Unwind(int code, int slot) {
+  std::uint8_t* const out = Out();
+  int sp = 0;
+  int chain = code;
+  bool unknown = false;
+  if (Prefix(code) == kNoCode) {
+    chain = last_;
+    stack_[static_cast<std::size_t>(sp++)] = static_cast<std::uint8_t>(FirstOfChain(code == slot ? last_ : code));
+    unknown = code != slot;
+  }
+  while (sp < kStackLimit && chain > clear_ && chain <= kLastCode) {
+    stack_[static_cast<std::size_t>(sp++)] = table_[static_cast<std::size_t>(chain)].suffix;
+    chain = Prefix(chain);
+  }
+  if (sp >= kStackLimit || chain > kLastCode) return 0;
+  stack_[static_cast<std::size_t>(sp++)] = static_cast<std::uint8_t>(chain);
+  const auto n = static_cast<std::size_t>(sp);
+  for (std::size_t i = 0; i < n; ++i) out[i] = stack_[n - 1 - i];
+
+  // The new entry takes its suffix from the chain once its prefix is set, as
+  // in giflib. After an unknown code its string is the one just written, else
+  // the last string and the first index of this one.
+  if (slot == nextSlot_ && last_ != kNoCode) {
+    const std::size_t at = unknown ? kRoots + produced_ : lastAt_;
+    table_[static_cast<std::size_t>(slot)].prefix = static_cast<std::uint16_t>(last_);
+    ++nextSlot_;
+    const int suffix = FirstOfChain(code == slot ? last_ : code);
+    --nextSlot_;
+    Define(suffix, at);
+  }
+  lastLength_ = code < nextSlot_ ? table_[static_cast<std::size_t>(code)].length : 0;
+  lastFirst_ = out[0];
+  return n;
+}
 
 }  // namespace
 
 std::size_t DecodeGifLzw(int minCodeSize, std::span<const std::uint8_t> codes, std::size_t width, std::size_t lines,
-                         GifLineSink& sink) {
+                         GifLineSink& sink, std::size_t window) {
   if (width == 0 || lines == 0) return lines;
   // giflib refuses codes wider than 12 bits before reading any.
   if (minCodeSize < 0 || minCodeSize + 1 > kMaxBits) return 0;
-  LzwDecoder decoder(minCodeSize, codes, width, lines, sink);
+  LzwDecoder decoder(minCodeSize, codes, width, lines, sink, window);
   return decoder.Run();
 }
 

@@ -19,6 +19,10 @@ class GifLineSink {
   ~GifLineSink() = default;
 };
 
+// How much of the latest output a frame larger than twice this keeps to copy
+// strings from; older strings are rebuilt from the table.
+inline constexpr std::size_t kGifLzwWindow = std::size_t{2} << 20;
+
 // Decodes `codes` (the payload of the frame's data sub-blocks, joined) as a
 // GIF LZW stream of minimum code size `minCodeSize`, handing `lines` lines of
 // `width` indices to `sink`. Returns how many lines came out whole: `lines`
@@ -26,6 +30,6 @@ class GifLineSink {
 // 5.2 decodes them, code for code, so that a picture looks the same whichever
 // of the two reads it.
 std::size_t DecodeGifLzw(int minCodeSize, std::span<const std::uint8_t> codes, std::size_t width, std::size_t lines,
-                         GifLineSink& sink);
+                         GifLineSink& sink, std::size_t window = kGifLzwWindow);
 
 }  // namespace nv

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "codecs/GifLzw.h"
 #include "gif_giflib_reference.h"
 #include "kit/codec_test_kit.h"
 
@@ -470,6 +471,43 @@ TEST(GifLzwDifferential, OddStreamsDecodeAsWithGiflib) {
     }
   }
   Log("odd streams", tally);
+}
+
+// Keeps every line it is handed.
+struct LineCollector final : GifLineSink {
+  void Line(std::size_t n, const std::uint8_t* pixels) override {
+    EXPECT_EQ(n, lines.size());
+    lines.emplace_back(pixels, pixels + width);
+  }
+  std::size_t width = 0;
+  std::vector<Bytes> lines;
+};
+
+// A frame larger than twice the window keeps only the latest output to copy
+// from and rebuilds older strings from the table: the lines must come out
+// the same as from a decode that holds the whole frame.
+TEST(GifLzwWindow, AnyWindowGivesTheSameLines) {
+  std::mt19937 rng(99);
+  int compared = 0;
+  for (int i = 0; i < 300; ++i) {
+    const GifShape shape = RandomShape(rng);
+    const Bytes codes = RandomFrameCodes(rng, shape);
+    const int minCodeSize = std::clamp(shape.codeSizeByte, 0, 11);
+    const auto width = static_cast<std::size_t>(shape.w), lines = static_cast<std::size_t>(shape.h);
+    LineCollector whole;
+    whole.width = width;
+    const std::size_t wholeLines = DecodeGifLzw(minCodeSize, codes, width, lines, whole);
+    ASSERT_EQ(wholeLines, whole.lines.size());
+    for (const std::size_t window : {std::size_t{1}, std::size_t{17}, std::size_t{600}, width * 3}) {
+      LineCollector windowed;
+      windowed.width = width;
+      ASSERT_EQ(DecodeGifLzw(minCodeSize, codes, width, lines, windowed, window), wholeLines)
+          << "stream " << i << ", window " << window;
+      ASSERT_EQ(windowed.lines, whole.lines) << "stream " << i << ", window " << window;
+      ++compared;
+    }
+  }
+  std::printf("%d windowed decodes compared\n", compared);
 }
 
 }  // namespace
