@@ -36,12 +36,16 @@ constexpr int kStackLimit = kTableSize - 1;
 constexpr std::size_t kSlack = kTableSize + 16;
 
 struct Entry {
+  // A settled string's first 8 indices (zeros past its end), written out
+  // whole: most strings are that short, and so the output is not read back,
+  // which would wait for the stores that just wrote it.
+  std::uint64_t head;
   std::uint32_t at;      // where its string was written, if settled
   std::uint16_t length;  // 0: not settled
   std::uint16_t prefix;  // the code of its string less the last index
-  std::uint8_t suffix;   // the last index
-  std::uint8_t first;    // the first index, if settled
 };
+
+void StoreHead(std::uint8_t* to, std::uint64_t head) { std::memcpy(to, &head, 8); }
 
 // Copies n bytes ending at or before `to`, in 8-byte steps: up to 7 bytes
 // past the n are written too (Output leaves room), and later strings
@@ -82,9 +86,9 @@ class LzwDecoder {
     for (std::size_t i = 0; i < kRoots; ++i) buffer_[i] = static_cast<std::uint8_t>(i);
     for (int c = 0; c < clear_; ++c) {
       Entry& e = table_[static_cast<std::size_t>(c)];
+      e.head = static_cast<std::uint8_t>(c);
       e.at = static_cast<std::uint32_t>(c);
       e.length = 1;
-      e.first = static_cast<std::uint8_t>(c);
     }
     Reset();
   }
@@ -128,16 +132,18 @@ class LzwDecoder {
 
   std::uint8_t* Out() { return buffer_.data() + kRoots + (produced_ - base_); }
 
-  // The settled string of `code`, n long, found at `at`; rebuilt from the
-  // table if it has left the window.
+  // The settled string of `code`, n long, with `head`, found at `at`;
+  // rebuilt from the table if it has left the window.
   template <bool kSliding>
-  void PutSettled(std::uint8_t* to, int code, std::size_t n, std::size_t at) const {
+  void PutSettled(std::uint8_t* to, int code, std::size_t n, std::uint64_t head, std::size_t at) const {
+    StoreHead(to, head);
+    if (n <= 8) return;
     if (!kSliding || at < kRoots || at - kRoots >= base_) {
       CopyString(to, buffer_.data() + (kSliding && at >= kRoots ? at - base_ : at), n);
       return;
     }
     for (std::size_t i = n - 1; i > 0; --i) {
-      to[i] = table_[static_cast<std::size_t>(code)].suffix;
+      to[i] = suffix_[static_cast<std::size_t>(code)];
       code = table_[static_cast<std::size_t>(code)].prefix;
     }
     to[0] = static_cast<std::uint8_t>(code);
@@ -146,11 +152,12 @@ class LzwDecoder {
   // Entry `nextSlot_` becomes the last string and `suffix`; it is settled,
   // standing at `at`, when the last string is.
   void Define(int suffix, std::size_t at) {
+    suffix_[static_cast<std::size_t>(nextSlot_)] = static_cast<std::uint8_t>(suffix);
     Entry& e = table_[static_cast<std::size_t>(nextSlot_++)];
     e.prefix = static_cast<std::uint16_t>(last_);
-    e.suffix = static_cast<std::uint8_t>(suffix);
     e.length = static_cast<std::uint16_t>(lastLength_ == 0 ? 0 : lastLength_ + 1);
-    e.first = lastFirst_;
+    e.head = lastLength_ < 8 ? lastHead_ | (std::uint64_t{static_cast<std::uint8_t>(suffix)} << (8 * lastLength_))
+                             : lastHead_;
     e.at = static_cast<std::uint32_t>(at);
   }
 
@@ -199,12 +206,13 @@ class LzwDecoder {
   int nextSlot_ = 0;  // the first entry not defined
   int last_ = kNoCode;
   std::size_t lastLength_ = 0;  // 0: the last code's string is not settled
-  std::uint8_t lastFirst_ = 0;
+  std::uint64_t lastHead_ = 0;
   std::size_t lastAt_ = 0;
   std::size_t produced_ = 0;
   std::size_t linesDone_ = 0;
 
   std::array<Entry, kTableSize> table_{};
+  std::array<std::uint8_t, kTableSize> suffix_{};  // each entry's last index
   std::array<std::uint8_t, kTableSize> stack_{};
 };
 
@@ -234,18 +242,20 @@ std::size_t LzwDecoder::Decode() {
       // A single index or a settled entry: the common case.
       const Entry& e = table_[static_cast<std::size_t>(code)];
       n = e.length;
-      PutSettled<kSliding>(out, code, n, e.at);
-      const std::uint8_t first = e.first;
-      if (slot == nextSlot_) Define(first, lastAt_);
+      const std::uint64_t head = e.head;
+      PutSettled<kSliding>(out, code, n, head, e.at);
+      if (slot == nextSlot_) Define(static_cast<std::uint8_t>(head), lastAt_);
       lastLength_ = n;
-      lastFirst_ = first;
+      lastHead_ = head;
     } else if (code == slot && code == nextSlot_ && lastLength_ != 0 && lastLength_ < kStackLimit - 1) {
       // The entry this code defines: the last string and its own first index.
-      PutSettled<kSliding>(out, last_, lastLength_, lastAt_);
-      out[lastLength_] = lastFirst_;
+      PutSettled<kSliding>(out, last_, lastLength_, lastHead_, lastAt_);
+      const auto first = static_cast<std::uint8_t>(lastHead_);
+      out[lastLength_] = first;
       n = lastLength_ + 1;
-      Define(lastFirst_, lastAt_);
+      Define(first, lastAt_);
       lastLength_ = n;
+      lastHead_ = table_[static_cast<std::size_t>(code)].head;
     } else if (code == clear_) {
       Reset();
       continue;
@@ -279,7 +289,7 @@ std::size_t LzwDecoder::Unwind(int code, int slot) {
     unknown = code != slot;
   }
   while (sp < kStackLimit && chain > clear_ && chain <= kLastCode) {
-    stack_[static_cast<std::size_t>(sp++)] = table_[static_cast<std::size_t>(chain)].suffix;
+    stack_[static_cast<std::size_t>(sp++)] = suffix_[static_cast<std::size_t>(chain)];
     chain = Prefix(chain);
   }
   if (sp >= kStackLimit || chain > kLastCode) return 0;
@@ -299,7 +309,7 @@ std::size_t LzwDecoder::Unwind(int code, int slot) {
     Define(suffix, at);
   }
   lastLength_ = code < nextSlot_ ? table_[static_cast<std::size_t>(code)].length : 0;
-  lastFirst_ = out[0];
+  lastHead_ = code < nextSlot_ ? table_[static_cast<std::size_t>(code)].head : 0;
   return n;
 }
 
