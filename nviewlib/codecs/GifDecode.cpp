@@ -51,33 +51,16 @@ int ReadGifBytes(GifFileType* gif, GifByteType* out, int wanted) {
   return static_cast<int>(count);
 }
 
-// The frame's LZW codes: the payload of its data sub-blocks from `pos` (just
-// after the LZW code size) up to the block terminator, joined. A chain cut by
-// the end of the file gives the bytes that are there.
-struct FrameCodes {
-  std::vector<std::uint8_t> bytes;
-  bool cut = false;
-};
-
-FrameCodes JoinDataBlocks(std::span<const std::uint8_t> data, std::size_t pos) {
-  FrameCodes codes;
-  codes.bytes.reserve(data.size() - pos);
-  for (std::size_t p = pos;;) {
-    if (p >= data.size()) {
-      codes.cut = true;
-      return codes;
-    }
-    const std::size_t length = data[p];
-    if (length == 0) return codes;
-    const std::size_t there = std::min(length, data.size() - (p + 1));
-    codes.bytes.insert(codes.bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(p + 1),
-                       data.begin() + static_cast<std::ptrdiff_t>(p + 1 + there));
-    if (there < length) {
-      codes.cut = true;
-      return codes;
-    }
-    p += 1 + length;
+// Whether the frame's data sub-blocks from `pos` (just after the LZW code
+// size) are cut by the end of the file before their block terminator.
+bool DataBlocksCut(std::span<const std::uint8_t> data, std::size_t pos) {
+  while (pos < data.size()) {
+    const std::size_t length = data[pos];
+    if (length == 0) return false;
+    if (data.size() - (pos + 1) < length) return true;
+    pos += 1 + length;
   }
+  return true;
 }
 
 struct GifCloser {
@@ -249,12 +232,11 @@ Status DecodeFirstFrame(std::span<const std::uint8_t> data, Canvas& canvas) {
   const Palette palette = BuildPalette(frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap);
   // giflib has read the LZW code size; the data sub-blocks follow.
   const int minCodeSize = data[source.pos - 1];
-  const FrameCodes codes = JoinDataBlocks(data, source.pos);
   RowDrawer drawer(rows, frame.Width, place, palette, transparentIndex, canvas);
   const std::size_t lines =
-      DecodeGifLzw(minCodeSize, codes.bytes, static_cast<std::size_t>(frame.Width), linesNeeded, drawer);
+      DecodeGifLzw(minCodeSize, data.subspan(source.pos), static_cast<std::size_t>(frame.Width), linesNeeded, drawer);
   if (lines < linesNeeded) {
-    if (lines == 0) return codes.cut ? Status::Truncated : Status::BadData;
+    if (lines == 0) return DataBlocksCut(data, source.pos) ? Status::Truncated : Status::BadData;
     return Status::Incomplete;  // keep what was decoded; the rest stays white
   }
   return Status::Ok;

@@ -11,7 +11,7 @@
 // damaged ones go through the step-by-step walk of giflib.
 //
 // Entries are defined strictly in turn after a clear code, one per code from
-// the second on, so the defined ones are exactly those below `nextSlot_`: the
+// the second on, so the defined ones are exactly those below `h_.nextSlot`: the
 // table needs no wiping at a clear code.
 
 #include "GifLzw.h"
@@ -36,16 +36,12 @@ constexpr int kStackLimit = kTableSize - 1;
 constexpr std::size_t kSlack = kTableSize + 16;
 
 struct Entry {
-  // A settled string's first 8 indices (zeros past its end), written out
-  // whole: most strings are that short, and so the output is not read back,
-  // which would wait for the stores that just wrote it.
-  std::uint64_t head;
   std::uint32_t at;      // where its string was written, if settled
   std::uint16_t length;  // 0: not settled
   std::uint16_t prefix;  // the code of its string less the last index
+  std::uint8_t suffix;   // the last index
+  std::uint8_t first;    // the first index, if settled
 };
-
-void StoreHead(std::uint8_t* to, std::uint64_t head) { std::memcpy(to, &head, 8); }
 
 // Copies n bytes ending at or before `to`, in 8-byte steps: up to 7 bytes
 // past the n are written too (Output leaves room), and later strings
@@ -60,6 +56,84 @@ inline void CopyString(std::uint8_t* to, const std::uint8_t* from, std::size_t n
   }
 }
 
+// The codes, least significant bit first, from the frame's data sub-blocks:
+// their payload is staged a piece at a time, so that most codes are read
+// with one load. A chain cut by the end of the data gives what is there.
+class CodeStream {
+ public:
+  explicit CodeStream(std::span<const std::uint8_t> blocks) : blocks_(blocks), stage_(kStage + 4) { Refill(); }
+
+  // Where the fast path of a reader stands: codes from bit Bit() of Stage()
+  // can be read with one 4-byte load while Bit() < FastBits().
+  const std::uint8_t* Stage() const { return stage_.data(); }
+  std::size_t Bit() const { return bit_; }
+  std::size_t FastBits() const { return fastBits_; }
+  void SetBit(std::size_t bit) { bit_ = bit; }
+
+  // False, and nothing read, when fewer than `width` bits are left.
+  bool Read(int width, int& code) {
+    if (bit_ >= fastBits_) [[unlikely]] {
+      if (more_) Refill();
+      if (bit_ >= fastBits_) return ReadTail(width, code);
+    }
+    std::uint32_t window;
+    std::memcpy(&window, stage_.data() + (bit_ >> 3), 4);
+    code = static_cast<int>((window >> (bit_ & 7)) & ((1u << width) - 1));
+    bit_ += static_cast<std::size_t>(width);
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kStage = 1 << 16;
+
+  // Moves the bytes not yet read to the front and appends the payload that follows.
+  void Refill() {
+    const std::size_t from = bit_ >> 3;
+    std::memmove(stage_.data(), stage_.data() + from, used_ - from);
+    used_ -= from;
+    bit_ &= 7;
+    while (used_ < kStage && more_) {
+      if (blockLeft_ == 0) {
+        if (pos_ >= blocks_.size() || blocks_[pos_] == 0) {
+          more_ = false;  // the end of the data, or the block terminator
+          break;
+        }
+        blockLeft_ = blocks_[pos_++];
+      }
+      const std::size_t take = std::min({blockLeft_, kStage - used_, blocks_.size() - pos_});
+      if (take == 0) {
+        more_ = false;  // the data end inside a block
+        break;
+      }
+      std::memcpy(stage_.data() + used_, blocks_.data() + pos_, take);
+      used_ += take;
+      pos_ += take;
+      blockLeft_ -= take;
+    }
+    fastBits_ = used_ >= 4 ? (used_ - 4) * 8 : 0;
+  }
+
+  bool ReadTail(int width, int& code) {
+    if (used_ * 8 - bit_ < static_cast<std::size_t>(width)) return false;
+    std::uint32_t window = 0;
+    for (std::size_t i = 0; (bit_ >> 3) + i < used_ && i < 4; ++i) {
+      window |= std::uint32_t{stage_[(bit_ >> 3) + i]} << (8 * i);
+    }
+    code = static_cast<int>((window >> (bit_ & 7)) & ((1u << width) - 1));
+    bit_ += static_cast<std::size_t>(width);
+    return true;
+  }
+
+  std::span<const std::uint8_t> blocks_;
+  std::size_t pos_ = 0;        // in blocks_
+  std::size_t blockLeft_ = 0;  // payload bytes of the current block not yet staged
+  bool more_ = true;
+  std::vector<std::uint8_t> stage_;
+  std::size_t used_ = 0;
+  std::size_t bit_ = 0;  // the next bit to read in stage_
+  std::size_t fastBits_ = 0;
+};
+
 // A string is found by its position: below kRoots, the single index
 // (its position cut to a byte) in a table of them; above, kRoots + where in
 // the frame it was written.
@@ -67,12 +141,12 @@ constexpr std::size_t kRoots = kTableSize;
 
 class LzwDecoder {
  public:
-  LzwDecoder(int minCodeSize, std::span<const std::uint8_t> codes, std::size_t width, std::size_t lines,
+  LzwDecoder(int minCodeSize, std::span<const std::uint8_t> blocks, std::size_t width, std::size_t lines,
              GifLineSink& sink, std::size_t window)
       : minCodeSize_(minCodeSize),
         clear_(1 << minCodeSize),
         end_(clear_ + 1),
-        in_(codes),
+        in_(blocks),
         width_(width),
         lines_(lines),
         total_(width * lines),
@@ -86,9 +160,9 @@ class LzwDecoder {
     for (std::size_t i = 0; i < kRoots; ++i) buffer_[i] = static_cast<std::uint8_t>(i);
     for (int c = 0; c < clear_; ++c) {
       Entry& e = table_[static_cast<std::size_t>(c)];
-      e.head = static_cast<std::uint8_t>(c);
       e.at = static_cast<std::uint32_t>(c);
       e.length = 1;
+      e.first = static_cast<std::uint8_t>(c);
     }
     Reset();
   }
@@ -100,70 +174,50 @@ class LzwDecoder {
   std::size_t Decode();
 
   void Reset() {
-    running_ = end_ + 1;
-    bits_ = minCodeSize_ + 1;
-    limit_ = 1 << bits_;
-    nextSlot_ = end_ + 1;
-    last_ = kNoCode;
-    lastLength_ = 0;
-  }
-
-  // Reads the next code where the fast path cannot: near the end.
-  bool ReadTail(int& code) {
-    if (in_.size() * 8 - bit_ < static_cast<std::size_t>(bits_)) return false;
-    std::uint32_t window = 0;
-    for (std::size_t i = 0; (bit_ >> 3) + i < in_.size() && i < 4; ++i) {
-      window |= std::uint32_t{in_[(bit_ >> 3) + i]} << (8 * i);
-    }
-    code = static_cast<int>((window >> (bit_ & 7)) & ((1u << bits_) - 1));
-    bit_ += static_cast<std::size_t>(bits_);
-    return true;
+    h_.running = end_ + 1;
+    h_.bits = minCodeSize_ + 1;
+    h_.limit = 1 << h_.bits;
+    h_.nextSlot = end_ + 1;
+    h_.last = kNoCode;
+    h_.lastLength = 0;
   }
 
   // Keeps the latest window_ indices and the line being decoded, moved to
   // the start of the output.
   void Slide() {
-    const std::size_t keepFrom = std::min(produced_ - window_, linesDone_ * width_);
+    const std::size_t keepFrom = std::min(h_.produced - window_, linesDone_ * width_);
     std::uint8_t* output = buffer_.data() + kRoots;
-    std::memmove(output, output + (keepFrom - base_), produced_ - keepFrom);
+    std::memmove(output, output + (keepFrom - base_), h_.produced - keepFrom);
     base_ = keepFrom;
     slideAt_ = base_ + (buffer_.size() - kRoots - kSlack);
   }
 
-  std::uint8_t* Out() { return buffer_.data() + kRoots + (produced_ - base_); }
+  std::uint8_t* Out() { return buffer_.data() + kRoots + (h_.produced - base_); }
 
-  // The settled string of `code`, n long, with `head`, found at `at`;
-  // rebuilt from the table if it has left the window.
-  template <bool kSliding>
-  void PutSettled(std::uint8_t* to, int code, std::size_t n, std::uint64_t head, std::size_t at) const {
-    StoreHead(to, head);
-    if (n <= 8) return;
-    if (!kSliding || at < kRoots || at - kRoots >= base_) {
-      CopyString(to, buffer_.data() + (kSliding && at >= kRoots ? at - base_ : at), n);
-      return;
-    }
+  // The settled string of `code`, n long, from the table: its chain of
+  // last indices, back to front.
+  void Rebuild(std::uint8_t* to, int code, std::size_t n) const {
     for (std::size_t i = n - 1; i > 0; --i) {
-      to[i] = suffix_[static_cast<std::size_t>(code)];
+      to[i] = table_[static_cast<std::size_t>(code)].suffix;
       code = table_[static_cast<std::size_t>(code)].prefix;
     }
     to[0] = static_cast<std::uint8_t>(code);
   }
 
-  // Entry `nextSlot_` becomes the last string and `suffix`; it is settled,
+  // Entry `nextSlot` becomes the last string and `suffix`; it is settled,
   // standing at `at`, when the last string is.
   void Define(int suffix, std::size_t at) {
-    suffix_[static_cast<std::size_t>(nextSlot_)] = static_cast<std::uint8_t>(suffix);
-    Entry& e = table_[static_cast<std::size_t>(nextSlot_++)];
-    e.prefix = static_cast<std::uint16_t>(last_);
-    e.length = static_cast<std::uint16_t>(lastLength_ == 0 ? 0 : lastLength_ + 1);
-    e.head = lastLength_ < 8 ? lastHead_ | (std::uint64_t{static_cast<std::uint8_t>(suffix)} << (8 * lastLength_))
-                             : lastHead_;
+    Entry& e = table_[static_cast<std::size_t>(h_.nextSlot++)];
+    e.prefix = static_cast<std::uint16_t>(h_.last);
+    e.suffix = static_cast<std::uint8_t>(suffix);
+    e.length = static_cast<std::uint16_t>(h_.lastLength == 0 ? 0 : h_.lastLength + 1);
+    e.first = h_.lastFirst;
     e.at = static_cast<std::uint32_t>(at);
   }
 
   // giflib's prefix of an entry above the end code: none unless defined.
   int Prefix(int code) const {
-    return code > end_ && code < nextSlot_ ? table_[static_cast<std::size_t>(code)].prefix : kNoCode;
+    return code > end_ && code < h_.nextSlot ? table_[static_cast<std::size_t>(code)].prefix : kNoCode;
   }
 
   // The first index of `code`'s string by its chain, as giflib finds it: an
@@ -179,7 +233,7 @@ class LzwDecoder {
   std::size_t Unwind(int code, int slot);
 
   void HandOnWholeLines() {
-    while (linesDone_ < lines_ && produced_ >= (linesDone_ + 1) * width_) {
+    while (linesDone_ < lines_ && h_.produced >= (linesDone_ + 1) * width_) {
       sink_.Line(linesDone_, buffer_.data() + kRoots + (linesDone_ * width_ - base_));
       ++linesDone_;
     }
@@ -188,8 +242,7 @@ class LzwDecoder {
   const int minCodeSize_;
   const int clear_;
   const int end_;
-  const std::span<const std::uint8_t> in_;
-  std::size_t bit_ = 0;
+  CodeStream in_;
   const std::size_t width_;
   const std::size_t lines_;
   const std::size_t total_;
@@ -200,77 +253,124 @@ class LzwDecoder {
   std::size_t base_ = 0;              // the frame position first in the output
   std::size_t slideAt_ = 0;           // a write from here needs Slide first
 
-  int running_ = 0;  // one past the entry the next code completes, as giflib counts
-  int bits_ = 0;
-  int limit_ = 0;
-  int nextSlot_ = 0;  // the first entry not defined
-  int last_ = kNoCode;
-  std::size_t lastLength_ = 0;  // 0: the last code's string is not settled
-  std::uint64_t lastHead_ = 0;
-  std::size_t lastAt_ = 0;
-  std::size_t produced_ = 0;
+  // What changes from code to code, kept in locals while decoding.
+  struct Hot {
+    int running = 0;  // one past the entry the next code completes, as giflib counts
+    int bits = 0;
+    int limit = 0;
+    int nextSlot = 0;  // the first entry not defined
+    int last = kNoCode;
+    std::size_t lastLength = 0;  // 0: the last code's string is not settled
+    std::uint8_t lastFirst = 0;
+    std::size_t lastAt = 0;
+    std::size_t produced = 0;
+  };
+  Hot h_;
   std::size_t linesDone_ = 0;
 
   std::array<Entry, kTableSize> table_{};
-  std::array<std::uint8_t, kTableSize> suffix_{};  // each entry's last index
   std::array<std::uint8_t, kTableSize> stack_{};
 };
 
+// The common codes with the state in locals: every index written could
+// otherwise be taken to change the decoder's members.
 template <bool kSliding>
 std::size_t LzwDecoder::Decode() {
-  const std::size_t fastBits = in_.size() >= 4 ? (in_.size() - 4) * 8 : 0;
   std::size_t lineEnd = width_;
+  const int clear = clear_, end = end_;
+  Entry* const table = table_.data();
+  const std::uint8_t* const buffer = buffer_.data();
+  std::uint8_t* const output = buffer_.data() + kRoots;
+  const std::uint8_t* stage = in_.Stage();
+  std::size_t bit = in_.Bit(), fastBits = in_.FastBits();
+  Hot h = h_;
   for (;;) {
     int code = 0;
-    if (bit_ < fastBits) {
+    if (bit < fastBits) {
       std::uint32_t window;
-      std::memcpy(&window, in_.data() + (bit_ >> 3), 4);
-      code = static_cast<int>((window >> (bit_ & 7)) & ((1u << bits_) - 1));
-      bit_ += static_cast<std::size_t>(bits_);
-    } else if (!ReadTail(code)) {
-      break;
+      std::memcpy(&window, stage + (bit >> 3), 4);
+      code = static_cast<int>((window >> (bit & 7)) & ((1u << h.bits) - 1));
+      bit += static_cast<std::size_t>(h.bits);
+    } else {
+      in_.SetBit(bit);
+      if (!in_.Read(h.bits, code)) break;
+      stage = in_.Stage();
+      bit = in_.Bit();
+      fastBits = in_.FastBits();
     }
-    if (running_ < kRunningCap && ++running_ > limit_ && bits_ < kMaxBits) {
-      limit_ <<= 1;
-      ++bits_;
+    if (h.running < kRunningCap && ++h.running > h.limit && h.bits < kMaxBits) {
+      h.limit <<= 1;
+      ++h.bits;
     }
-    if (kSliding && produced_ >= slideAt_) Slide();
-    std::uint8_t* const out = Out();
-    const int slot = running_ - 2;  // the entry this code completes
+    if (kSliding && h.produced >= slideAt_) {
+      h_ = h;
+      Slide();
+    }
+    const std::size_t base = kSliding ? base_ : 0;
+    std::uint8_t* const out = output + (h.produced - base);
+    const int slot = h.running - 2;  // the entry this code completes
     std::size_t n;
-    if (code < nextSlot_ && table_[static_cast<std::size_t>(code)].length != 0) {
+    int suffix;
+    if (code < h.nextSlot && table[code].length != 0) {
       // A single index or a settled entry: the common case.
-      const Entry& e = table_[static_cast<std::size_t>(code)];
+      const Entry e = table[code];
       n = e.length;
-      const std::uint64_t head = e.head;
-      PutSettled<kSliding>(out, code, n, head, e.at);
-      if (slot == nextSlot_) Define(static_cast<std::uint8_t>(head), lastAt_);
-      lastLength_ = n;
-      lastHead_ = head;
-    } else if (code == slot && code == nextSlot_ && lastLength_ != 0 && lastLength_ < kStackLimit - 1) {
+      if (!kSliding || e.at < kRoots || e.at - kRoots >= base) {
+        CopyString(out, buffer + (kSliding && e.at >= kRoots ? e.at - base : e.at), n);
+      } else {
+        Rebuild(out, code, n);
+      }
+      suffix = e.first;
+    } else if (code == slot && code == h.nextSlot && h.lastLength != 0 && h.lastLength < kStackLimit - 1) {
       // The entry this code defines: the last string and its own first index.
-      PutSettled<kSliding>(out, last_, lastLength_, lastHead_, lastAt_);
-      const auto first = static_cast<std::uint8_t>(lastHead_);
-      out[lastLength_] = first;
-      n = lastLength_ + 1;
-      Define(first, lastAt_);
-      lastLength_ = n;
-      lastHead_ = table_[static_cast<std::size_t>(code)].head;
-    } else if (code == clear_) {
+      if (!kSliding || h.lastAt - kRoots >= base) {
+        CopyString(out, buffer + (h.lastAt - base), h.lastLength);
+      } else {
+        Rebuild(out, h.last, h.lastLength);
+      }
+      out[h.lastLength] = h.lastFirst;
+      n = h.lastLength + 1;
+      suffix = h.lastFirst;
+    } else if (code == clear) {
+      h_ = h;
       Reset();
+      h = h_;
       continue;
-    } else if (code == end_ || (n = Unwind(code, slot)) == 0) {
+    } else if (code == end) {
       break;
+    } else {
+      h_ = h;
+      n = Unwind(code, slot);
+      h = h_;
+      if (n == 0) break;
+      h.last = code;
+      h.lastAt = kRoots + h.produced;
+      h.produced += n;
+      suffix = -1;
     }
-    last_ = code;
-    lastAt_ = kRoots + produced_;
-    produced_ += n;
-    if (produced_ >= lineEnd) {
+    if (suffix >= 0) {
+      if (slot == h.nextSlot) {
+        Entry& d = table[h.nextSlot++];
+        d.prefix = static_cast<std::uint16_t>(h.last);
+        d.suffix = static_cast<std::uint8_t>(suffix);
+        d.length = static_cast<std::uint16_t>(h.lastLength == 0 ? 0 : h.lastLength + 1);
+        d.first = h.lastFirst;
+        d.at = static_cast<std::uint32_t>(h.lastAt);
+      }
+      h.last = code;
+      h.lastLength = n;
+      h.lastFirst = static_cast<std::uint8_t>(suffix);
+      h.lastAt = kRoots + h.produced;
+      h.produced += n;
+    }
+    if (h.produced >= lineEnd) {
+      h_ = h;
       HandOnWholeLines();
       if (linesDone_ == lines_) break;
       lineEnd = (linesDone_ + 1) * width_;
     }
   }
+  h_ = h;
   return linesDone_;
 }
 
@@ -284,12 +384,12 @@ std::size_t LzwDecoder::Unwind(int code, int slot) {
   int chain = code;
   bool unknown = false;
   if (Prefix(code) == kNoCode) {
-    chain = last_;
-    stack_[static_cast<std::size_t>(sp++)] = static_cast<std::uint8_t>(FirstOfChain(code == slot ? last_ : code));
+    chain = h_.last;
+    stack_[static_cast<std::size_t>(sp++)] = static_cast<std::uint8_t>(FirstOfChain(code == slot ? h_.last : code));
     unknown = code != slot;
   }
   while (sp < kStackLimit && chain > clear_ && chain <= kLastCode) {
-    stack_[static_cast<std::size_t>(sp++)] = suffix_[static_cast<std::size_t>(chain)];
+    stack_[static_cast<std::size_t>(sp++)] = table_[static_cast<std::size_t>(chain)].suffix;
     chain = Prefix(chain);
   }
   if (sp >= kStackLimit || chain > kLastCode) return 0;
@@ -300,27 +400,27 @@ std::size_t LzwDecoder::Unwind(int code, int slot) {
   // The new entry takes its suffix from the chain once its prefix is set, as
   // in giflib. After an unknown code its string is the one just written, else
   // the last string and the first index of this one.
-  if (slot == nextSlot_ && last_ != kNoCode) {
-    const std::size_t at = unknown ? kRoots + produced_ : lastAt_;
-    table_[static_cast<std::size_t>(slot)].prefix = static_cast<std::uint16_t>(last_);
-    ++nextSlot_;
-    const int suffix = FirstOfChain(code == slot ? last_ : code);
-    --nextSlot_;
+  if (slot == h_.nextSlot && h_.last != kNoCode) {
+    const std::size_t at = unknown ? kRoots + h_.produced : h_.lastAt;
+    table_[static_cast<std::size_t>(slot)].prefix = static_cast<std::uint16_t>(h_.last);
+    ++h_.nextSlot;
+    const int suffix = FirstOfChain(code == slot ? h_.last : code);
+    --h_.nextSlot;
     Define(suffix, at);
   }
-  lastLength_ = code < nextSlot_ ? table_[static_cast<std::size_t>(code)].length : 0;
-  lastHead_ = code < nextSlot_ ? table_[static_cast<std::size_t>(code)].head : 0;
+  h_.lastLength = code < h_.nextSlot ? table_[static_cast<std::size_t>(code)].length : 0;
+  h_.lastFirst = out[0];
   return n;
 }
 
 }  // namespace
 
-std::size_t DecodeGifLzw(int minCodeSize, std::span<const std::uint8_t> codes, std::size_t width, std::size_t lines,
+std::size_t DecodeGifLzw(int minCodeSize, std::span<const std::uint8_t> blocks, std::size_t width, std::size_t lines,
                          GifLineSink& sink, std::size_t window) {
   if (width == 0 || lines == 0) return lines;
   // giflib refuses codes wider than 12 bits before reading any.
   if (minCodeSize < 0 || minCodeSize + 1 > kMaxBits) return 0;
-  LzwDecoder decoder(minCodeSize, codes, width, lines, sink, window);
+  LzwDecoder decoder(minCodeSize, blocks, width, lines, sink, window);
   return decoder.Run();
 }
 

@@ -23,13 +23,13 @@ class GifLineSink {
 // strings from; older strings are rebuilt from the table.
 inline constexpr std::size_t kGifLzwWindow = std::size_t{2} << 20;
 
-// Decodes `codes` (the payload of the frame's data sub-blocks, joined) as a
-// GIF LZW stream of minimum code size `minCodeSize`, handing `lines` lines of
-// `width` indices to `sink`. Returns how many lines came out whole: `lines`
-// unless the codes break or run out first. Damaged streams decode as giflib
-// 5.2 decodes them, code for code, so that a picture looks the same whichever
-// of the two reads it.
-std::size_t DecodeGifLzw(int minCodeSize, std::span<const std::uint8_t> codes, std::size_t width, std::size_t lines,
+// Decodes the codes in `blocks` (the frame's data sub-blocks, from the first
+// one's length byte; the block terminator or the end of `blocks` ends them,
+// a block cut by the end giving the bytes that are there) as a GIF LZW stream of minimum code size `minCodeSize`,
+// handing `lines` lines of `width` indices to `sink`. Returns how many lines came out whole: `lines` unless the codes
+// break or run out first. Damaged streams decode as giflib 5.2 decodes them, code for code, so that a picture looks the
+// same whichever of the two reads it.
+std::size_t DecodeGifLzw(int minCodeSize, std::span<const std::uint8_t> blocks, std::size_t width, std::size_t lines,
                          GifLineSink& sink, std::size_t window = kGifLzwWindow);
 
 }  // namespace nv

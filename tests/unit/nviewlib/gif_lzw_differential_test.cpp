@@ -473,6 +473,19 @@ TEST(GifLzwDifferential, OddStreamsDecodeAsWithGiflib) {
   Log("odd streams", tally);
 }
 
+// `codes` in data sub-blocks of 255 bytes, and the block terminator.
+Bytes SubBlocks(const Bytes& codes) {
+  Bytes out;
+  for (std::size_t p = 0; p < codes.size(); p += 255) {
+    const std::size_t n = std::min<std::size_t>(255, codes.size() - p);
+    out.push_back(static_cast<std::uint8_t>(n));
+    out.insert(out.end(), codes.begin() + static_cast<std::ptrdiff_t>(p),
+               codes.begin() + static_cast<std::ptrdiff_t>(p + n));
+  }
+  out.push_back(0);
+  return out;
+}
+
 // Keeps every line it is handed.
 struct LineCollector final : GifLineSink {
   void Line(std::size_t n, const std::uint8_t* pixels) override {
@@ -491,7 +504,7 @@ TEST(GifLzwWindow, AnyWindowGivesTheSameLines) {
   int compared = 0;
   for (int i = 0; i < 300; ++i) {
     const GifShape shape = RandomShape(rng);
-    const Bytes codes = RandomFrameCodes(rng, shape);
+    const Bytes codes = SubBlocks(RandomFrameCodes(rng, shape));
     const int minCodeSize = std::clamp(shape.codeSizeByte, 0, 11);
     const auto width = static_cast<std::size_t>(shape.w), lines = static_cast<std::size_t>(shape.h);
     LineCollector whole;
