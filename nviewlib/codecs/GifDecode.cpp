@@ -1,6 +1,6 @@
-// GIF: giflib reads the records up to the first image; the image's LZW data
-// are decoded by GifLzw. Only the first image is decoded,
-// drawn on its logical screen.
+// GIF: giflib reads the records up to the first image (its extensions, its
+// descriptor, the colour tables); GifLzw decodes that image's LZW data. Only
+// the first image is decoded, drawn on its logical screen.
 //
 // Choices where the format leaves room or the file is damaged:
 // - The screen is white, not its background colour, and so are pixels the
