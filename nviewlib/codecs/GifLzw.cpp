@@ -48,7 +48,7 @@ struct Entry {
 // overwrite them.
 inline void CopyString(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
   for (std::size_t i = 0; i < n; i += 8) {
-    std::uint32_t a, b;
+    std::uint32_t a = 0, b = 0;
     std::memcpy(&a, from + i, 4);
     std::memcpy(&b, from + i + 4, 4);
     std::memcpy(to + i, &a, 4);
@@ -76,7 +76,7 @@ class CodeStream {
       if (more_) Refill();
       if (bit_ >= fastBits_) return ReadTail(width, code);
     }
-    std::uint32_t window;
+    std::uint32_t window = 0;
     std::memcpy(&window, stage_.data() + (bit_ >> 3), 4);
     code = static_cast<int>((window >> (bit_ & 7)) & ((1u << width) - 1));
     bit_ += static_cast<std::size_t>(width);
@@ -287,7 +287,7 @@ std::size_t LzwDecoder::Decode() {
   for (;;) {
     int code = 0;
     if (bit < fastBits) {
-      std::uint32_t window;
+      std::uint32_t window = 0;
       std::memcpy(&window, stage + (bit >> 3), 4);
       code = static_cast<int>((window >> (bit & 7)) & ((1u << h.bits) - 1));
       bit += static_cast<std::size_t>(h.bits);
@@ -309,8 +309,8 @@ std::size_t LzwDecoder::Decode() {
     const std::size_t base = kSliding ? base_ : 0;
     std::uint8_t* const out = output + (h.produced - base);
     const int slot = h.running - 2;  // the entry this code completes
-    std::size_t n;
-    int suffix;
+    std::size_t n = 0;
+    int suffix = 0;
     if (code < h.nextSlot && table[code].length != 0) {
       // A single index or a settled entry: the common case.
       const Entry e = table[code];

@@ -13,10 +13,8 @@ namespace nv {
 // frame's width of indices and is valid only during the call.
 class GifLineSink {
  public:
+  virtual ~GifLineSink() = default;
   virtual void Line(std::size_t n, const std::uint8_t* pixels) = 0;
-
- protected:
-  ~GifLineSink() = default;
 };
 
 // How much of the latest output a frame larger than twice this keeps to copy

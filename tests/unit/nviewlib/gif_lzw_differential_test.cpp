@@ -377,7 +377,7 @@ void CompareVariants(const Bytes& file, const std::string& name, std::mt19937& r
 
 int RoundsFromEnvironment() {
   const char* rounds = std::getenv("DODO_GIF_DIFF_ROUNDS");
-  return rounds != nullptr ? std::max(1, std::atoi(rounds)) : 1;
+  return rounds != nullptr ? std::max(1, static_cast<int>(std::strtol(rounds, nullptr, 10))) : 1;
 }
 
 void Log(const char* what, const Tally& tally) {
