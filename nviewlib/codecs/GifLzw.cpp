@@ -39,7 +39,6 @@ struct Entry {
   std::uint32_t at;      // where its string was written, if settled
   std::uint16_t length;  // 0: not settled
   std::uint16_t prefix;  // the code of its string less the last index
-  std::uint8_t suffix;   // the last index
   std::uint8_t first;    // the first index, if settled
 };
 
@@ -180,6 +179,24 @@ class LzwDecoder {
     h_.nextSlot = end_ + 1;
     h_.last = kNoCode;
     h_.lastLength = 0;
+    SetPending();
+  }
+
+  // The last code's string as the entry the next code defines: what the
+  // decoding loop keeps of the last code.
+  void SetPending() {
+    Entry& p = table_[static_cast<std::size_t>(h_.nextSlot)];
+    p.at = static_cast<std::uint32_t>(h_.lastAt);
+    p.length = static_cast<std::uint16_t>(h_.lastLength == 0 ? 0 : h_.lastLength + 1);
+    p.prefix = static_cast<std::uint16_t>(h_.last);
+    p.first = h_.lastFirst;
+  }
+  void GetPending() {
+    const Entry& p = table_[static_cast<std::size_t>(h_.nextSlot)];
+    h_.lastAt = p.at;
+    h_.lastLength = p.length == 0 ? 0 : p.length - 1u;
+    h_.last = p.prefix;
+    h_.lastFirst = p.first;
   }
 
   // Keeps the latest window_ indices and the line being decoded, moved to
@@ -198,7 +215,7 @@ class LzwDecoder {
   // last indices, back to front.
   void Rebuild(std::uint8_t* to, int code, std::size_t n) const {
     for (std::size_t i = n - 1; i > 0; --i) {
-      to[i] = table_[static_cast<std::size_t>(code)].suffix;
+      to[i] = suffix_[static_cast<std::size_t>(code)];
       code = table_[static_cast<std::size_t>(code)].prefix;
     }
     to[0] = static_cast<std::uint8_t>(code);
@@ -209,7 +226,7 @@ class LzwDecoder {
   void Define(int suffix, std::size_t at) {
     Entry& e = table_[static_cast<std::size_t>(h_.nextSlot++)];
     e.prefix = static_cast<std::uint16_t>(h_.last);
-    e.suffix = static_cast<std::uint8_t>(suffix);
+    suffix_[static_cast<std::size_t>(h_.nextSlot - 1)] = static_cast<std::uint8_t>(suffix);
     e.length = static_cast<std::uint16_t>(h_.lastLength == 0 ? 0 : h_.lastLength + 1);
     e.first = h_.lastFirst;
     e.at = static_cast<std::uint32_t>(at);
@@ -268,7 +285,11 @@ class LzwDecoder {
   Hot h_;
   std::size_t linesDone_ = 0;
 
-  std::array<Entry, kTableSize> table_{};
+  // One more than the codes: the entry after the last defined one holds the
+  // last code's string, which the next code completes (when the table is
+  // full, nothing does).
+  std::array<Entry, kTableSize + 1> table_{};
+  std::array<std::uint8_t, kTableSize> suffix_{};  // each entry's last index
   std::array<std::uint8_t, kTableSize> stack_{};
 };
 
@@ -279,39 +300,55 @@ std::size_t LzwDecoder::Decode() {
   std::size_t lineEnd = width_;
   const int clear = clear_, end = end_;
   Entry* const table = table_.data();
+  std::uint8_t* const suffixes = suffix_.data();
   const std::uint8_t* const buffer = buffer_.data();
   std::uint8_t* const output = buffer_.data() + kRoots;
   const std::uint8_t* stage = in_.Stage();
   std::size_t bit = in_.Bit(), fastBits = in_.FastBits();
-  Hot h = h_;
+  int running = h_.running, bits = h_.bits, limit = h_.limit, nextSlot = h_.nextSlot;
+  std::size_t produced = h_.produced;
+  auto save = [&] {
+    h_.running = running;
+    h_.bits = bits;
+    h_.limit = limit;
+    h_.nextSlot = nextSlot;
+    h_.produced = produced;
+  };
+  auto load = [&] {
+    running = h_.running;
+    bits = h_.bits;
+    limit = h_.limit;
+    nextSlot = h_.nextSlot;
+    produced = h_.produced;
+  };
   for (;;) {
     int code = 0;
     if (bit < fastBits) {
       std::uint32_t window = 0;
       std::memcpy(&window, stage + (bit >> 3), 4);
-      code = static_cast<int>((window >> (bit & 7)) & ((1u << h.bits) - 1));
-      bit += static_cast<std::size_t>(h.bits);
+      code = static_cast<int>((window >> (bit & 7)) & ((1u << bits) - 1));
+      bit += static_cast<std::size_t>(bits);
     } else {
       in_.SetBit(bit);
-      if (!in_.Read(h.bits, code)) break;
+      if (!in_.Read(bits, code)) break;
       stage = in_.Stage();
       bit = in_.Bit();
       fastBits = in_.FastBits();
     }
-    if (h.running < kRunningCap && ++h.running > h.limit && h.bits < kMaxBits) {
-      h.limit <<= 1;
-      ++h.bits;
+    if (running < kRunningCap && ++running > limit && bits < kMaxBits) {
+      limit <<= 1;
+      ++bits;
     }
-    if (kSliding && h.produced >= slideAt_) {
-      h_ = h;
+    if (kSliding && produced >= slideAt_) {
+      save();
       Slide();
     }
     const std::size_t base = kSliding ? base_ : 0;
-    std::uint8_t* const out = output + (h.produced - base);
-    const int slot = h.running - 2;  // the entry this code completes
+    std::uint8_t* const out = output + (produced - base);
+    const int slot = running - 2;  // the entry this code completes
     std::size_t n = 0;
-    int suffix = 0;
-    if (code < h.nextSlot && table[code].length != 0) {
+    std::uint8_t first = 0;
+    if (code < nextSlot && table[code].length != 0) {
       // A single index or a settled entry: the common case.
       const Entry e = table[code];
       n = e.length;
@@ -320,57 +357,59 @@ std::size_t LzwDecoder::Decode() {
       } else {
         Rebuild(out, code, n);
       }
-      suffix = e.first;
-    } else if (code == slot && code == h.nextSlot && h.lastLength != 0 && h.lastLength < kStackLimit - 1) {
+      first = e.first;
+    } else if (code == slot && code == nextSlot && table[code].length != 0 && table[code].length < kStackLimit) {
       // The entry this code defines: the last string and its own first index.
-      if (!kSliding || h.lastAt - kRoots >= base) {
-        CopyString(out, buffer + (h.lastAt - base), h.lastLength);
+      const Entry p = table[code];
+      const std::size_t lastLength = p.length - 1u;
+      if (!kSliding || p.at - kRoots >= base) {
+        CopyString(out, buffer + (p.at - base), lastLength);
       } else {
-        Rebuild(out, h.last, h.lastLength);
+        Rebuild(out, p.prefix, lastLength);
       }
-      out[h.lastLength] = h.lastFirst;
-      n = h.lastLength + 1;
-      suffix = h.lastFirst;
+      out[lastLength] = p.first;
+      n = p.length;
+      first = p.first;
     } else if (code == clear) {
-      h_ = h;
+      save();
       Reset();
-      h = h_;
+      load();
       continue;
     } else if (code == end) {
       break;
     } else {
-      h_ = h;
+      save();
+      GetPending();
       n = Unwind(code, slot);
-      h = h_;
       if (n == 0) break;
-      h.last = code;
-      h.lastAt = kRoots + h.produced;
-      h.produced += n;
-      suffix = -1;
-    }
-    if (suffix >= 0) {
-      if (slot == h.nextSlot) {
-        Entry& d = table[h.nextSlot++];
-        d.prefix = static_cast<std::uint16_t>(h.last);
-        d.suffix = static_cast<std::uint8_t>(suffix);
-        d.length = static_cast<std::uint16_t>(h.lastLength == 0 ? 0 : h.lastLength + 1);
-        d.first = h.lastFirst;
-        d.at = static_cast<std::uint32_t>(h.lastAt);
+      h_.last = code;
+      h_.lastAt = kRoots + h_.produced;
+      h_.produced += n;
+      SetPending();
+      load();
+      if (produced >= lineEnd) {
+        save();
+        HandOnWholeLines();
+        if (linesDone_ == lines_) break;
+        lineEnd = (linesDone_ + 1) * width_;
       }
-      h.last = code;
-      h.lastLength = n;
-      h.lastFirst = static_cast<std::uint8_t>(suffix);
-      h.lastAt = kRoots + h.produced;
-      h.produced += n;
+      continue;
     }
-    if (h.produced >= lineEnd) {
-      h_ = h;
+    if (slot == nextSlot) suffixes[nextSlot++] = first;  // its string was the pending entry
+    Entry& p = table[nextSlot];
+    p.at = static_cast<std::uint32_t>(kRoots + produced);
+    p.length = static_cast<std::uint16_t>(n + 1);
+    p.prefix = static_cast<std::uint16_t>(code);
+    p.first = first;
+    produced += n;
+    if (produced >= lineEnd) {
+      save();
       HandOnWholeLines();
       if (linesDone_ == lines_) break;
       lineEnd = (linesDone_ + 1) * width_;
     }
   }
-  h_ = h;
+  save();
   return linesDone_;
 }
 
@@ -389,7 +428,7 @@ std::size_t LzwDecoder::Unwind(int code, int slot) {
     unknown = code != slot;
   }
   while (sp < kStackLimit && chain > clear_ && chain <= kLastCode) {
-    stack_[static_cast<std::size_t>(sp++)] = table_[static_cast<std::size_t>(chain)].suffix;
+    stack_[static_cast<std::size_t>(sp++)] = suffix_[static_cast<std::size_t>(chain)];
     chain = Prefix(chain);
   }
   if (sp >= kStackLimit || chain > kLastCode) return 0;
