@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 
 namespace nv::large_blocks {
@@ -22,6 +23,22 @@ struct Kept {
 // memory manager and the file reader reach it without a handle.
 bool g_keeping = false;                     // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 std::array<Kept, kMaxKeptBlocks> g_kept{};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+// The JPEG writer's strips take blocks from several threads at once; the
+// kept blocks are theirs in turn. (MinGW's win32 thread model has no
+// std::mutex; the lock is held for a few steps over four entries.)
+std::atomic_flag g_lock = ATOMIC_FLAG_INIT;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+class Locked {
+ public:
+  Locked() {
+    while (g_lock.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~Locked() { g_lock.clear(std::memory_order_release); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+};
 
 std::size_t CapacityOf(void* block) {
   return *reinterpret_cast<std::size_t*>(static_cast<char*>(block) - kHeaderBytes);
@@ -52,6 +69,7 @@ void* NewBlock(std::size_t size) {
 void* Take(std::size_t size, std::size_t* capacity) {
   void* block = nullptr;
   if (size >= kMinKeptBytes) {
+    const Locked locked;
     Kept* best = nullptr;
     for (Kept& kept : g_kept) {
       if (kept.block && kept.capacity >= size && kept.capacity / 2 <= size && (!best || kept.capacity < best->capacity))
@@ -78,6 +96,7 @@ void GiveBack(void* block) {
     FreeBlock(block);
     return;
   }
+  const Locked locked;
   // Full: the smallest of the kept ones and this one goes.
   Kept& smallest = *std::min_element(g_kept.begin(), g_kept.end(),
                                      [](const Kept& a, const Kept& b) { return a.capacity < b.capacity; });
@@ -93,10 +112,12 @@ void GiveBack(void* block) {
 
 void KeepBlocks(bool on) {
   g_keeping = on;
+  const Locked locked;
   if (!on) FreeKeptBelow(static_cast<std::size_t>(-1));
 }
 
 std::size_t KeptBytes() {
+  const Locked locked;
   std::size_t bytes = 0;
   for (const Kept& kept : g_kept) bytes += kept.capacity;
   return bytes;

@@ -85,7 +85,8 @@ Status WriteJpegFile(Canvas& canvas, int quality, const JpegMarkers* markers, co
   AtomicFile file;
   if (!file.Open(path)) return Status::IoError;
   const Status encoded = EncodeJpeg(
-      canvas, quality, markers, [&file](const std::uint8_t* data, std::size_t size) { return file.Write(data, size); });
+      canvas, quality, markers, [&file](const std::uint8_t* data, std::size_t size) { return file.Write(data, size); },
+      &PlatformTaskRunner());
   if (encoded != Status::Ok) return encoded;  // the destructor removes the temporary file
   return file.Commit() ? Status::Ok : Status::IoError;
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "HuffmanStatistics.h"
+#include "JpegParameters.h"
+#include "JpegStrips.h"
 #include "LibjpegBoundary.h"
 
 // clang-format off
@@ -16,7 +18,6 @@ namespace nv {
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{64} << 10;
-constexpr int kRowsPerCall = 16;
 // A marker's payload length field counts itself: 65535 - 2.
 constexpr std::size_t kMaxMarkerPayload = 65533;
 
@@ -76,7 +77,33 @@ void WriteMarkers(j_compress_ptr cinfo, const JpegMarkers& markers) {
   }
 }
 
-void SetParameters(j_compress_ptr cinfo, int quality) {
+// The size of the coefficient arrays the final coder reads: each
+// component's blocks across and down, as libjpeg works them out from the
+// sampling factors, and the arrays padded to whole MCUs as it pads its own.
+struct ArrayLayout {
+  JDIMENSION widthInBlocks = 0;
+  JDIMENSION heightInBlocks = 0;
+  JDIMENSION paddedWidth = 0;
+  JDIMENSION paddedHeight = 0;
+};
+
+JDIMENSION DivideRoundingUp(JDIMENSION a, JDIMENSION b) { return (a + b - 1) / b; }
+
+ArrayLayout LayoutOf(j_compress_ptr cinfo, int ci, int maxH, int maxV) {
+  const jpeg_component_info& component = cinfo->comp_info[ci];
+  const auto h = static_cast<JDIMENSION>(component.h_samp_factor);
+  const auto v = static_cast<JDIMENSION>(component.v_samp_factor);
+  ArrayLayout layout;
+  layout.widthInBlocks = DivideRoundingUp(cinfo->image_width * h, static_cast<JDIMENSION>(maxH * DCTSIZE));
+  layout.heightInBlocks = DivideRoundingUp(cinfo->image_height * v, static_cast<JDIMENSION>(maxV * DCTSIZE));
+  layout.paddedWidth = DivideRoundingUp(layout.widthInBlocks, h) * h;
+  layout.paddedHeight = DivideRoundingUp(layout.heightInBlocks, v) * v;
+  return layout;
+}
+
+}  // namespace
+
+void SetJpegParameters(j_compress_ptr cinfo, int quality) {
   cinfo->in_color_space = JCS_EXT_BGR;
   cinfo->input_components = 3;
   jpeg_set_defaults(cinfo);                // YCbCr, JFIF header, sequential (baseline) scan
@@ -91,14 +118,14 @@ void SetParameters(j_compress_ptr cinfo, int quality) {
   }
 }
 
-}  // namespace
-
 int ClampJpegQuality(int quality) { return std::clamp(quality, kMinJpegQuality, kMaxJpegQuality); }
 
-Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const ByteSink& sink) {
+Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const ByteSink& sink, TaskRunner* runner) {
   const int width = canvas.Width();
   const int height = canvas.Height();
   if (width <= 0 || height <= 0) return Status::NoPicture;
+  SerialTaskRunner serial;
+  TaskRunner& strips = runner != nullptr ? *runner : serial;
   std::vector<std::uint8_t> buffer(kBufferSize);
 
   jpeg_compress_struct cinfo{};
@@ -113,23 +140,51 @@ Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const
 
   SymbolCounts counts{};
 
+  // The blocks are made first, in strips (JpegStrips.h), into arrays that
+  // libjpeg's transcoding path then codes in one pass, with the optimal
+  // tables made from the strips' counts: the file of libjpeg's two passes
+  // of optimize_coding over its own coefficient buffer.
   // Only trivially destructible locals from here into libjpeg.
   auto encode = [&] {
     jpeg_create_compress(&cinfo);
     cinfo.dest = &dest.pub;
     cinfo.image_width = static_cast<JDIMENSION>(width);
     cinfo.image_height = static_cast<JDIMENSION>(height);
-    SetParameters(&cinfo, ClampJpegQuality(quality));
-    jpeg_start_compress(&cinfo, TRUE);
-    CountSymbolsOurselves(&cinfo, counts);
-    if (markers) WriteMarkers(&cinfo, *markers);
-    JSAMPROW rows[kRowsPerCall];
-    while (cinfo.next_scanline < cinfo.image_height) {
-      const int first = static_cast<int>(cinfo.next_scanline);
-      const int count = std::min(kRowsPerCall, height - first);
-      for (int i = 0; i < count; ++i) rows[i] = canvas.Row(first + i);
-      jpeg_write_scanlines(&cinfo, rows, static_cast<JDIMENSION>(count));
+    const int clamped = ClampJpegQuality(quality);
+    SetJpegParameters(&cinfo, clamped);
+    int maxH = 1, maxV = 1;
+    for (int ci = 0; ci < cinfo.num_components; ++ci) {
+      maxH = std::max(maxH, cinfo.comp_info[ci].h_samp_factor);
+      maxV = std::max(maxV, cinfo.comp_info[ci].v_samp_factor);
     }
+    jvirt_barray_ptr arrays[MAX_COMPONENTS] = {};
+    ArrayLayout layouts[MAX_COMPONENTS];
+    for (int ci = 0; ci < cinfo.num_components; ++ci) {
+      layouts[ci] = LayoutOf(&cinfo, ci, maxH, maxV);
+      arrays[ci] = (*cinfo.mem->request_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, FALSE,
+                                                     layouts[ci].paddedWidth, layouts[ci].paddedHeight,
+                                                     layouts[ci].paddedHeight);
+    }
+    // The tables are ours, made from the strips' counts before the one
+    // coding pass: libjpeg's statistics pass is not needed.
+    cinfo.optimize_coding = FALSE;
+    jpeg_write_coefficients(&cinfo, arrays);
+    if (markers) WriteMarkers(&cinfo, *markers);
+    CoefficientTarget target;
+    target.components = cinfo.num_components;
+    for (int ci = 0; ci < cinfo.num_components; ++ci) {
+      // libjpeg's own reckoning of the blocks, now made, must be ours.
+      if (cinfo.comp_info[ci].width_in_blocks != layouts[ci].widthInBlocks ||
+          cinfo.comp_info[ci].height_in_blocks != layouts[ci].heightInBlocks)
+        libjpeg::Fail(reinterpret_cast<j_common_ptr>(&cinfo), Status::CodecFailure);
+      target.rows[ci] = (*cinfo.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo), arrays[ci], 0,
+                                                         layouts[ci].paddedHeight, TRUE);
+      target.widthInBlocks[ci] = layouts[ci].widthInBlocks;
+      target.heightInBlocks[ci] = layouts[ci].heightInBlocks;
+    }
+    const Status made = ComputeCoefficientsInStrips(canvas, clamped, maxV * DCTSIZE, target, strips, counts);
+    if (made != Status::Ok) libjpeg::Fail(reinterpret_cast<j_common_ptr>(&cinfo), made);
+    BuildOptimalTables(&cinfo, counts);
     jpeg_finish_compress(&cinfo);
     return Status::Ok;
   };

@@ -7,6 +7,7 @@
 #include "Canvas.h"
 #include "JpegMarkers.h"
 #include "Status.h"
+#include "TaskRunner.h"
 
 namespace nv {
 
@@ -27,7 +28,10 @@ using ByteSink = std::function<bool(const std::uint8_t* data, std::size_t size)>
 // are, in BGR order, without a conversion pass. `markers`, when given, are
 // written unchanged after the JFIF header: EXIF first, then the ICC chunks.
 // A failure of the sink is IoError, of memory OutOfMemory, and one inside
-// the codec (a fault of ours, not of the file) CodecFailure.
-Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const ByteSink& sink);
+// the codec (a fault of ours, not of the file) CodecFailure. The picture's
+// blocks are made in strips on `runner`'s threads (none: on this one); the
+// file is the same either way.
+Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const ByteSink& sink,
+                  TaskRunner* runner = nullptr);
 
 }  // namespace nv

@@ -3,7 +3,8 @@
 // documented settings, whatever is changed about how the writer drives
 // libjpeg (its buffers, its memory, its rows). Checked against libjpeg itself
 // over sizes that put MCU boundaries everywhere they can fall, at qualities
-// on both sides of the sampling switch.
+// on both sides of the sampling switch, with the picture's blocks made in one
+// strip and in several.
 #include <gtest/gtest.h>
 
 #include <csetjmp>
@@ -44,15 +45,37 @@ nv::MemoryCanvas Photo(int width, int height, unsigned seed) {
   return canvas;
 }
 
-Bytes Ours(nv::Canvas& canvas, int quality) {
+// Seven strips wherever the picture has the rows for them, made one after
+// another: every strip boundary a picture can have, in a set order.
+class SevenStripsInTurn final : public nv::TaskRunner {
+ public:
+  int Parallelism() const override { return 7; }
+  void Run(int count, Task task, void* context) override {
+    for (int i = count - 1; i >= 0; --i) task(context, i);  // last first: no strip relies on another
+  }
+};
+
+Bytes OursWith(nv::Canvas& canvas, int quality, nv::TaskRunner* runner) {
   Bytes out;
-  EXPECT_EQ(nv::EncodeJpeg(canvas, quality, nullptr,
-                           [&out](const std::uint8_t* data, std::size_t n) {
-                             out.insert(out.end(), data, data + n);
-                             return true;
-                           }),
+  EXPECT_EQ(nv::EncodeJpeg(
+                canvas, quality, nullptr,
+                [&out](const std::uint8_t* data, std::size_t n) {
+                  out.insert(out.end(), data, data + n);
+                  return true;
+                },
+                runner),
             nv::Status::Ok);
   return out;
+}
+
+// The writer's bytes made in one strip, in seven, and on the platform's
+// threads; all three must agree before one of them is compared with libjpeg.
+Bytes Ours(nv::Canvas& canvas, int quality) {
+  SevenStripsInTurn seven;
+  const Bytes one = OursWith(canvas, quality, nullptr);
+  EXPECT_TRUE(OursWith(canvas, quality, &seven) == one) << "seven strips differ from one";
+  EXPECT_TRUE(OursWith(canvas, quality, &nv::PlatformTaskRunner()) == one) << "threads differ from one strip";
+  return one;
 }
 
 struct Errors {

@@ -1,0 +1,16 @@
+#pragma once
+
+// libjpeg's entropy encoder: three calls, the only part of its internals we
+// touch (declared in its jpegint.h, which not every installation carries).
+
+#include <cstdio>  // jpeglib.h uses FILE and size_t without including their headers
+
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
+struct jpeg_entropy_encoder {
+  void (*start_pass)(j_compress_ptr cinfo, boolean gather_statistics);
+  boolean (*encode_mcu)(j_compress_ptr cinfo, JBLOCKROW* MCU_data);
+  void (*finish_pass)(j_compress_ptr cinfo);
+};
