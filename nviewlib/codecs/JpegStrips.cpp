@@ -37,7 +37,9 @@ boolean DiscardBuffer(j_compress_ptr cinfo) {
 
 void KeepNothing(j_compress_ptr) {}
 
-struct Strip {
+// A cache line of its own for each strip's hot fields: the strips run side
+// by side, and one strip's counters next to another's would be fought over.
+struct alignas(64) Strip {
   Canvas* canvas = nullptr;
   const CoefficientTarget* target = nullptr;
   int quality = 0;
