@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gif_blocks.h"
 #include "kit/codec_test_kit.h"
 
 namespace nv::test {
@@ -19,21 +20,8 @@ constexpr int kWidth = 41, kHeight = 27;  // odd sizes: every interlace pass is 
 // The frame's flags byte in a GIF (0x80 local table, 0x40 interlaced), found
 // by walking the blocks; nullopt if there is no image descriptor.
 std::optional<std::uint8_t> FirstFrameFlags(const std::vector<std::uint8_t>& d) {
-  std::size_t p = 13;
-  if (d.size() < p) return std::nullopt;
-  if ((d[10] & 0x80) != 0) p += std::size_t{3} << ((d[10] & 7) + 1);
-  while (p < d.size()) {
-    if (d[p] == 0x21) {
-      p += 2;
-      while (p < d.size() && d[p] != 0) p += d[p] + 1u;
-      ++p;
-    } else if (d[p] == 0x2C) {
-      return p + 9 < d.size() ? std::optional<std::uint8_t>(d[p + 9]) : std::nullopt;
-    } else {
-      return std::nullopt;
-    }
-  }
-  return std::nullopt;
+  const std::optional<std::size_t> p = FirstImageDescriptor(d);
+  return p && *p + 9 < d.size() ? std::optional<std::uint8_t>(d[*p + 9]) : std::nullopt;
 }
 
 // Index of each pixel and the palette: 216 colours of a colour cube, the

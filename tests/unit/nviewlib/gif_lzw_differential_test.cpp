@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "codecs/GifLzw.h"
+#include "gif_blocks.h"
 #include "gif_giflib_reference.h"
 #include "kit/codec_test_kit.h"
 
@@ -82,24 +83,11 @@ bool Agree(const Bytes& bytes, const std::string& what, Tally& tally) {
 
 // Offset of the first frame's LZW code size byte, found by walking the blocks.
 std::optional<std::size_t> FrameDataOffset(const Bytes& d) {
-  std::size_t p = 13;
-  if (d.size() < p) return std::nullopt;
-  if ((d[10] & 0x80) != 0) p += std::size_t{3} << ((d[10] & 7) + 1);
-  while (p < d.size()) {
-    if (d[p] == 0x21) {
-      p += 2;
-      while (p < d.size() && d[p] != 0) p += d[p] + 1u;
-      ++p;
-    } else if (d[p] == 0x2C) {
-      if (p + 10 > d.size()) return std::nullopt;
-      std::size_t q = p + 10;
-      if ((d[p + 9] & 0x80) != 0) q += std::size_t{3} << ((d[p + 9] & 7) + 1);
-      return q < d.size() ? std::optional<std::size_t>(q) : std::nullopt;
-    } else {
-      return std::nullopt;
-    }
-  }
-  return std::nullopt;
+  const std::optional<std::size_t> p = FirstImageDescriptor(d);
+  if (!p || *p + 10 > d.size()) return std::nullopt;
+  std::size_t q = *p + 10;
+  if ((d[*p + 9] & 0x80) != 0) q += std::size_t{3} << ((d[*p + 9] & 7) + 1);
+  return q < d.size() ? std::optional<std::size_t>(q) : std::nullopt;
 }
 
 // Codes packed least significant bit first, each as wide as a decoder
