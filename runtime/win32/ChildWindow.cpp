@@ -31,15 +31,15 @@ HBRUSH BrushCache::For(std::uint32_t colour) {
 }
 
 bool ChildWindow::Create(HWND parent, const ChildWindow* previousInParent, int id) {
-  Spec spec = Describe();
-  spec.style |= WS_CHILD | WS_CLIPSIBLINGS;
-  if (!JoinsGroup() || previousInParent == nullptr || !previousInParent->JoinsGroup()) spec.style |= WS_GROUP;
-  if (control_.Visible()) spec.style |= WS_VISIBLE;
-  if (!control_.Enabled()) spec.style |= WS_DISABLED;
+  Creation creation = Describe();
+  creation.style |= WS_CHILD | WS_CLIPSIBLINGS;
+  if (!JoinsGroup() || previousInParent == nullptr || !previousInParent->JoinsGroup()) creation.style |= WS_GROUP;
+  if (control_.Visible()) creation.style |= WS_VISIBLE;
+  if (!control_.Enabled()) creation.style |= WS_DISABLED;
   place_ = context_.pixels.Place(control_);
-  window_ = CreateWindowExW(spec.exStyle, spec.windowClass, spec.text.c_str(), spec.style, place_.left, place_.top,
-                            place_.right - place_.left, place_.bottom - place_.top, parent,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), spec.createParam);
+  window_ = CreateWindowExW(creation.exStyle, creation.windowClass, creation.text.c_str(), creation.style, place_.left,
+                            place_.top, place_.right - place_.left, place_.bottom - place_.top, parent,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), creation.createParam);
   if (window_ == nullptr) return false;
   // The font is given once, after the fit has chosen it.
   const RECT laidOut = place_;

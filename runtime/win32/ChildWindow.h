@@ -89,14 +89,14 @@ class ChildWindow {
   virtual bool KeyDown(WPARAM /*key*/) { return false; }
 
  protected:
-  struct Spec {
+  struct Creation {
     const wchar_t* windowClass;
     DWORD style;
     DWORD exStyle;
     std::wstring text;
     void* createParam = nullptr;
   };
-  virtual Spec Describe() = 0;
+  virtual Creation Describe() = 0;
   // The laid-out state, pushed once the window exists.
   virtual void Created() {}
   // What the window does with a change of one of the kind's own properties.

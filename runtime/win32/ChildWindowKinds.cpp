@@ -47,7 +47,7 @@ class FrameWindow final : public Typed<Frame> {
   using Typed::Typed;
 
  private:
-  Spec Describe() override {
+  Creation Describe() override {
     // The dialog keys reach the controls inside.
     return {L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, control_.Caption()};
   }
@@ -69,7 +69,7 @@ class LabelWindow final : public Typed<Label> {
   }
 
  private:
-  Spec Describe() override {
+  Creation Describe() override {
     return {L"STATIC", static_cast<DWORD>(SS_LEFT | (control_.Border() ? SS_SUNKEN : 0)), 0, control_.Caption()};
   }
   std::optional<CaptionLayout> CaptionPlace(HFONT /*font*/) const override { return InLabel(); }
@@ -81,7 +81,7 @@ class TextBoxWindow final : public Typed<TextBox> {
   void FocusArrived() override { SendMessageW(Window(), EM_SETSEL, 0, -1); }
 
  private:
-  Spec Describe() override {
+  Creation Describe() override {
     return {L"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, control_.Text()};
   }
   void Created() override { SendMessageW(Window(), EM_SETLIMITTEXT, 0, 0); }  // no length limit
@@ -110,7 +110,7 @@ class CheckBoxWindow final : public Typed<CheckBox> {
   using Typed::Typed;
 
  private:
-  Spec Describe() override {
+  Creation Describe() override {
     DWORD style = BS_AUTOCHECKBOX | WS_TABSTOP;
     // Wrap the caption only where the box is laid out taller than a line;
     // a one-line box keeps its caption on its line.
@@ -156,7 +156,7 @@ class OptionButtonWindow final : public Typed<OptionButton> {
   }
 
  private:
-  Spec Describe() override { return {L"BUTTON", BS_RADIOBUTTON | WS_TABSTOP, 0, control_.Caption()}; }
+  Creation Describe() override { return {L"BUTTON", BS_RADIOBUTTON | WS_TABSTOP, 0, control_.Caption()}; }
   std::optional<CaptionLayout> CaptionPlace(HFONT font) const override {
     return BesideCheckMark(Window(), font, Context().meter);
   }
@@ -203,7 +203,7 @@ class CommandButtonWindow final : public Typed<CommandButton> {
   }
 
  private:
-  Spec Describe() override { return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, control_.Caption()}; }
+  Creation Describe() override { return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, control_.Caption()}; }
   std::optional<CaptionLayout> CaptionPlace(HFONT /*font*/) const override {
     return OnButtonFace(Window(), Context().meter);
   }
@@ -255,7 +255,7 @@ class ScrollBarWindow final : public Typed<ScrollBar> {
   }
 
  private:
-  Spec Describe() override { return {L"SCROLLBAR", SBS_HORZ | WS_TABSTOP, 0, {}}; }
+  Creation Describe() override { return {L"SCROLLBAR", SBS_HORZ | WS_TABSTOP, 0, {}}; }
   void Created() override {
     SCROLLINFO info{};
     info.cbSize = sizeof info;
@@ -284,7 +284,7 @@ class FileListWindow final : public Typed<FileList> {
   using Typed::Typed;
 
  private:
-  Spec Describe() override {
+  Creation Describe() override {
     return {L"LISTBOX", LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, {}};
   }
   void Created() override { Fill(); }
@@ -309,7 +309,7 @@ class PictureBoxChild final : public Typed<PictureBox> {
   using Typed::Typed;
 
  private:
-  Spec Describe() override {
+  Creation Describe() override {
     return {PictureBoxWindowClass(),
             0,
             static_cast<DWORD>(control_.BorderPixels() > 0 ? WS_EX_CLIENTEDGE : 0),
