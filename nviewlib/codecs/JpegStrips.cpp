@@ -82,10 +82,12 @@ boolean CopyMcu(j_compress_ptr cinfo, JBLOCKROW* MCU_data) {
         if (blockRow < target.heightInBlocks[c] && blockColumn < target.widthInBlocks[c]) {
           std::memcpy(target.rows[c][blockRow][blockColumn], coefficients, sizeof(JBLOCK));
         }
-        if (strip.mcusDone == 1 && y == 0 && x == 0) strip.firstDc[c] = coefficients[0];
+        if (strip.mcusDone == 1 && y == 0 && x == 0) {
+          strip.firstDc[c] = coefficients[0];
+          strip.dcTable[c] = component->dc_tbl_no;
+        }
         CountBlockSymbols(coefficients, strip.lastDc[c], strip.counts.dc[component->dc_tbl_no],
                           strip.counts.ac[component->ac_tbl_no]);
-        strip.dcTable[c] = component->dc_tbl_no;
       }
     }
   }

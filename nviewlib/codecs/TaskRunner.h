@@ -24,9 +24,9 @@ class SerialTaskRunner final : public TaskRunner {
   }
 };
 
-// The platform's runner: a thread for each task but the first, which runs
-// on the calling thread; a thread that cannot be started runs its task there
-// too.
+// The platform's runner: the first task on the calling thread, the others on
+// threads of their own (on Windows the system's thread pool); a task that
+// cannot be handed to another thread runs on the calling thread too.
 TaskRunner& PlatformTaskRunner();
 
 }  // namespace nv
