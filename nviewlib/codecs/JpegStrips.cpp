@@ -45,28 +45,26 @@ struct alignas(64) Strip {
   int quality = 0;
   int firstRow = 0;
   int rows = 0;
-  JDIMENSION firstMcuRow = 0;
   JDIMENSION mcusDone = 0;
   Status status = Status::Ok;
-  // The strip's symbols, counted as if the DC prediction began at 0 with
-  // it, and each component's first and last DC value and its DC table, to
-  // join the strips' counts up.
-  SymbolCounts counts{};
+  // The strip's rows and symbols, counted as if the DC prediction began at
+  // 0 with it, and each component's first and last DC value; with each
+  // component's DC table, the strips' counts are joined up from these.
+  StripShare share;
   int firstDc[MAX_COMPONENTS] = {};
-  int lastDc[MAX_COMPONENTS] = {};
   int dcTable[MAX_COMPONENTS] = {};
 };
 
 // Takes the place of the strip compressor's entropy coder: the blocks of one
 // MCU, in libjpeg's order (component by component, each component's blocks
-// row by row), copied to their places in the whole picture and counted.
-// Padding blocks beyond the picture's real blocks are not copied (the final
-// coder makes its own, the same way) but counted, as the final coder codes
-// them.
+// row by row), copied to their places in the whole picture and counted,
+// padding blocks past the picture's right and bottom edges too: the final
+// coder codes them as well.
 boolean CopyMcu(j_compress_ptr cinfo, JBLOCKROW* MCU_data) {
   Strip& strip = *static_cast<Strip*>(cinfo->client_data);
   const CoefficientTarget& target = *strip.target;
-  const JDIMENSION mcuRow = strip.firstMcuRow + strip.mcusDone / cinfo->MCUs_per_row;
+  StripShare& share = strip.share;
+  const JDIMENSION mcuRow = share.firstMcuRow + strip.mcusDone / cinfo->MCUs_per_row;
   const JDIMENSION mcuColumn = strip.mcusDone % cinfo->MCUs_per_row;
   ++strip.mcusDone;
   int block = 0;
@@ -79,15 +77,13 @@ boolean CopyMcu(j_compress_ptr cinfo, JBLOCKROW* MCU_data) {
         const JDIMENSION blockColumn =
             mcuColumn * static_cast<JDIMENSION>(component->MCU_width) + static_cast<JDIMENSION>(x);
         const JCOEF* coefficients = MCU_data[block][0];
-        if (blockRow < target.heightInBlocks[c] && blockColumn < target.widthInBlocks[c]) {
-          std::memcpy(target.rows[c][blockRow][blockColumn], coefficients, sizeof(JBLOCK));
-        }
+        std::memcpy(target.rows[c][blockRow][blockColumn], coefficients, sizeof(JBLOCK));
         if (strip.mcusDone == 1 && y == 0 && x == 0) {
           strip.firstDc[c] = coefficients[0];
           strip.dcTable[c] = component->dc_tbl_no;
         }
-        CountBlockSymbols(coefficients, strip.lastDc[c], strip.counts.dc[component->dc_tbl_no],
-                          strip.counts.ac[component->ac_tbl_no]);
+        CountBlockSymbols(coefficients, share.lastDc[c], share.counts.dc[component->dc_tbl_no],
+                          share.counts.ac[component->ac_tbl_no]);
       }
     }
   }
@@ -137,7 +133,7 @@ void RunStrip(void* context, int index) {
 }  // namespace
 
 Status ComputeCoefficientsInStrips(Canvas& canvas, int quality, int mcuHeight, const CoefficientTarget& target,
-                                   TaskRunner& runner, SymbolCounts& counts) {
+                                   TaskRunner& runner, SymbolCounts& counts, std::vector<StripShare>& shares) {
   const int height = canvas.Height();
   const int mcuRows = (height + mcuHeight - 1) / mcuHeight;
   const int count = std::clamp(std::min(runner.Parallelism(), mcuRows / kMinMcuRowsPerStrip), 1, mcuRows);
@@ -152,21 +148,24 @@ Status ComputeCoefficientsInStrips(Canvas& canvas, int quality, int mcuHeight, c
     strip.quality = quality;
     strip.firstRow = first * mcuHeight;
     strip.rows = std::min(height, last * mcuHeight) - strip.firstRow;
-    strip.firstMcuRow = static_cast<JDIMENSION>(first);
+    strip.share.firstMcuRow = static_cast<JDIMENSION>(first);
+    strip.share.mcuRows = static_cast<JDIMENSION>(last - first);
   }
   runner.Run(count, RunStrip, strips.data());
   for (const Strip& strip : strips) {
     if (strip.status != Status::Ok) return strip.status;
   }
   // The DC prediction runs on from strip to strip.
-  counts = strips[0].counts;
   for (std::size_t i = 1; i < strips.size(); ++i) {
-    Strip& strip = strips[i];
+    StripShare& share = strips[i].share;
     for (int c = 0; c < target.components; ++c) {
-      ContinueDcPrediction(strip.counts.dc[strip.dcTable[c]], strip.firstDc[c], strips[i - 1].lastDc[c]);
+      ContinueDcPrediction(share.counts.dc[strips[i].dcTable[c]], strips[i].firstDc[c], strips[i - 1].share.lastDc[c]);
     }
-    AddCounts(counts, strip.counts);
   }
+  shares.clear();
+  for (const Strip& strip : strips) shares.push_back(strip.share);
+  counts = shares[0].counts;
+  for (std::size_t i = 1; i < shares.size(); ++i) AddCounts(counts, shares[i].counts);
   return Status::Ok;
 }
 

@@ -12,6 +12,7 @@
 // the strips' boundaries, where the DC prediction runs on.
 
 #include <cstdio>  // jpeglib.h uses FILE and size_t without including their headers
+#include <vector>
 
 #include "Canvas.h"
 #include "HuffmanStatistics.h"
@@ -24,8 +25,8 @@
 
 namespace nv {
 
-// Where the blocks go: for each component its rows of blocks and how many
-// real (not padding) blocks it has across and down.
+// Where the blocks go: for each component its rows of blocks, whole MCUs of
+// them, and how many real (not padding) blocks it has across and down.
 struct CoefficientTarget {
   int components = 0;
   JBLOCKARRAY rows[MAX_COMPONENTS] = {};
@@ -33,11 +34,23 @@ struct CoefficientTarget {
   JDIMENSION heightInBlocks[MAX_COMPONENTS] = {};
 };
 
+// What one strip holds of the coded picture: its MCU rows, the symbols its
+// blocks take in the file (the DC prediction carried in from the strip
+// before), and each component's last DC value, which the next strip's DC
+// prediction starts from.
+struct StripShare {
+  JDIMENSION firstMcuRow = 0;
+  JDIMENSION mcuRows = 0;
+  SymbolCounts counts{};
+  int lastDc[MAX_COMPONENTS] = {};
+};
+
 // Fills `target` with the blocks of `canvas` encoded at `quality`, in strips
 // of whole MCU rows (`mcuHeight` pixel rows each), as many at once as
-// `runner` finds worth it, and `counts` with the symbols the final coder
-// will code for them, padding blocks included.
+// `runner` finds worth it, padding blocks included (the arrays hold whole
+// MCUs), and `counts` with the symbols the final coder will code for them;
+// `shares` gets each strip's part of that.
 Status ComputeCoefficientsInStrips(Canvas& canvas, int quality, int mcuHeight, const CoefficientTarget& target,
-                                   TaskRunner& runner, SymbolCounts& counts);
+                                   TaskRunner& runner, SymbolCounts& counts, std::vector<StripShare>& shares);
 
 }  // namespace nv

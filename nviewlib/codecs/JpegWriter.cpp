@@ -6,8 +6,10 @@
 
 #include "HuffmanStatistics.h"
 #include "JpegParameters.h"
+#include "JpegStripCoding.h"
 #include "JpegStrips.h"
 #include "LibjpegBoundary.h"
+#include "LibjpegEntropy.h"
 
 // clang-format off
 #include <jerror.h>
@@ -101,6 +103,24 @@ ArrayLayout LayoutOf(j_compress_ptr cinfo, int ci, int maxH, int maxV) {
   return layout;
 }
 
+// When the strips have coded the scan (JpegStripCoding.h), libjpeg writes
+// the markers around it and its coder, once started, codes nothing and at
+// the end of the pass writes the strips' data instead.
+struct CodedScan {
+  void (*libjpegStartPass)(j_compress_ptr, boolean) = nullptr;
+  const StripCoding* coding = nullptr;
+};
+
+boolean SkipMcu(j_compress_ptr, JBLOCKROW*) { return TRUE; }
+
+void WriteCodedScan(j_compress_ptr cinfo) { static_cast<CodedScan*>(cinfo->client_data)->coding->Write(cinfo); }
+
+void StartCodedScan(j_compress_ptr cinfo, boolean gather_statistics) {
+  static_cast<CodedScan*>(cinfo->client_data)->libjpegStartPass(cinfo, gather_statistics);
+  cinfo->entropy->encode_mcu = SkipMcu;
+  cinfo->entropy->finish_pass = WriteCodedScan;
+}
+
 }  // namespace
 
 void SetJpegParameters(j_compress_ptr cinfo, int quality) {
@@ -139,11 +159,17 @@ Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const
   dest.buffer = buffer.data();
 
   SymbolCounts counts{};
+  std::vector<StripShare> shares;
+  StripCoding coding;
+  CodedScan codedScan;
+  codedScan.coding = &coding;
 
-  // The blocks are made first, in strips (JpegStrips.h), into arrays that
-  // libjpeg's transcoding path then codes in one pass, with the optimal
-  // tables made from the strips' counts: the file of libjpeg's two passes
-  // of optimize_coding over its own coefficient buffer.
+  // The blocks are made first, in strips (JpegStrips.h), into arrays, and
+  // the optimal tables from the strips' counts. Made in several strips, the
+  // strips code them too (JpegStripCoding.h) and libjpeg's transcoding path
+  // writes the markers around their data; in one, that path codes them in
+  // its one pass. Either way the file is that of libjpeg's two passes of
+  // optimize_coding over its own coefficient buffer.
   // Only trivially destructible locals from here into libjpeg.
   auto encode = [&] {
     jpeg_create_compress(&cinfo);
@@ -182,9 +208,16 @@ Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const
       target.widthInBlocks[ci] = layouts[ci].widthInBlocks;
       target.heightInBlocks[ci] = layouts[ci].heightInBlocks;
     }
-    const Status made = ComputeCoefficientsInStrips(canvas, clamped, maxV * DCTSIZE, target, strips, counts);
+    const Status made = ComputeCoefficientsInStrips(canvas, clamped, maxV * DCTSIZE, target, strips, counts, shares);
     if (made != Status::Ok) libjpeg::Fail(reinterpret_cast<j_common_ptr>(&cinfo), made);
     BuildOptimalTables(&cinfo, counts);
+    if (shares.size() > 1) {
+      const Status coded = coding.Code(&cinfo, target, shares, strips);
+      if (coded != Status::Ok) libjpeg::Fail(reinterpret_cast<j_common_ptr>(&cinfo), coded);
+      codedScan.libjpegStartPass = cinfo.entropy->start_pass;
+      cinfo.client_data = &codedScan;
+      cinfo.entropy->start_pass = StartCodedScan;
+    }
     jpeg_finish_compress(&cinfo);
     return Status::Ok;
   };

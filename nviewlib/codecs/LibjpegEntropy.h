@@ -1,7 +1,8 @@
 #pragma once
 
-// libjpeg's entropy encoder: three calls, the only part of its internals we
-// touch (declared in its jpegint.h, which not every installation carries).
+// libjpeg's entropy encoder: its three calls and the Huffman coder's
+// start, the only part of its internals we touch (declared in its
+// jpegint.h, which not every installation carries).
 
 #include <cstdio>  // jpeglib.h uses FILE and size_t without including their headers
 
@@ -14,3 +15,6 @@ struct jpeg_entropy_encoder {
   boolean (*encode_mcu)(j_compress_ptr cinfo, JBLOCKROW* MCU_data);
   void (*finish_pass)(j_compress_ptr cinfo);
 };
+
+// Makes a Huffman coder the entropy encoder of `cinfo`.
+extern "C" void jinit_huff_encoder(j_compress_ptr cinfo);

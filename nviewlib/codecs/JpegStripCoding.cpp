@@ -1,0 +1,323 @@
+#include "JpegStripCoding.h"
+
+#include <cstring>
+#include <new>
+
+#include "LibjpegBoundary.h"
+#include "LibjpegEntropy.h"
+
+// clang-format off
+#include <jerror.h>
+// clang-format on
+
+namespace nv {
+
+// A cache line of its own for each strip: the strips are coded side by side.
+struct alignas(64) CodedStrip {
+  j_compress_ptr picture = nullptr;
+  const CoefficientTarget* target = nullptr;
+  const StripShare* share = nullptr;
+  // Where the strip's bits begin in the scan, and how many there are.
+  std::uint64_t firstBit = 0;
+  std::uint64_t bits = 0;
+  // The DC value of each component the strip's prediction starts from.
+  int startDc[MAX_COMPONENTS] = {};
+  // First libjpeg's coded bytes; then the strip's bits alone, unstuffed and
+  // moved to their place: byte 0 is the scan's byte firstBit / 8, the bits
+  // of other strips in it 0.
+  std::vector<std::uint8_t> bytes;
+  Status status = Status::Ok;
+};
+
+namespace {
+
+// libjpeg's coder writes into the strip's bytes, which grow when full.
+struct GrowingDestination {
+  jpeg_destination_mgr pub{};
+  std::vector<std::uint8_t>* bytes = nullptr;
+};
+
+void StartAtTheBeginning(j_compress_ptr cinfo) {
+  auto* dest = reinterpret_cast<GrowingDestination*>(cinfo->dest);
+  dest->pub.next_output_byte = dest->bytes->data();
+  dest->pub.free_in_buffer = dest->bytes->size();
+}
+
+boolean Grow(j_compress_ptr cinfo) {
+  auto* dest = reinterpret_cast<GrowingDestination*>(cinfo->dest);
+  const std::size_t used = dest->bytes->size();
+  bool grown = true;
+  try {
+    dest->bytes->resize(used * 2 + 4096);
+  } catch (const std::bad_alloc&) {
+    grown = false;
+  }
+  // Jumps only after the handler has ended.
+  if (!grown) libjpeg::Fail(reinterpret_cast<j_common_ptr>(cinfo), Status::OutOfMemory);
+  dest->pub.next_output_byte = dest->bytes->data() + used;
+  dest->pub.free_in_buffer = dest->bytes->size() - used;
+  return TRUE;
+}
+
+void KeepAll(j_compress_ptr) {}
+
+// Each symbol's code length in a table, 0 for a symbol without a code.
+void CodeLengths(const JHUFF_TBL& table, unsigned char lengths[256]) {
+  std::memset(lengths, 0, 256);
+  int k = 0;
+  for (int length = 1; length <= 16; ++length) {
+    for (int i = 0; i < table.bits[length] && k < 256; ++i)
+      lengths[table.huffval[k++]] = static_cast<unsigned char>(length);
+  }
+}
+
+// The bits `counts` take coded with `picture`'s tables: each symbol's code
+// and the value bits after it (a DC symbol is their number; an AC symbol's
+// low four bits are). False when a counted symbol has no code.
+bool CodedBits(j_compress_ptr picture, const SymbolCounts& counts, std::uint64_t& bits) {
+  unsigned char lengths[256];
+  bits = 0;
+  const auto add = [&](const JHUFF_TBL* table, const long* count, bool dc) {
+    if (table == nullptr) {
+      for (int symbol = 0; symbol < 256; ++symbol)
+        if (count[symbol] != 0) return false;
+      return true;
+    }
+    CodeLengths(*table, lengths);
+    for (int symbol = 0; symbol < 256; ++symbol) {
+      if (count[symbol] == 0) continue;
+      if (lengths[symbol] == 0) return false;
+      const int valueBits = dc ? symbol : (symbol & 15);
+      bits += static_cast<std::uint64_t>(count[symbol]) * static_cast<std::uint64_t>(lengths[symbol] + valueBits);
+    }
+    return true;
+  };
+  for (int t = 0; t < NUM_HUFF_TBLS; ++t) {
+    if (!add(picture->dc_huff_tbl_ptrs[t], counts.dc[t], true) ||
+        !add(picture->ac_huff_tbl_ptrs[t], counts.ac[t], false))
+      return false;
+  }
+  return true;
+}
+
+// Codes the strip's MCUs, in the file's order, with libjpeg's Huffman coder
+// set up for the picture's one interleaved scan. Its DC prediction starts at
+// 0, so each block's DC value is given to it less the value the strip's
+// prediction in fact starts from: the differences, and so the bits, are the
+// picture's. The blocks are put back as they were.
+Status CodeWithLibjpeg(CodedStrip& strip) {
+  const j_compress_ptr picture = strip.picture;
+  const CoefficientTarget& target = *strip.target;
+  jpeg_compress_struct coder{};
+  libjpeg::ErrorManager errors;
+  GrowingDestination dest;
+  libjpeg::Install(errors, coder);
+  dest.bytes = &strip.bytes;
+  dest.pub.init_destination = StartAtTheBeginning;
+  dest.pub.empty_output_buffer = Grow;
+  dest.pub.term_destination = KeepAll;
+
+  // Only trivially destructible locals from here into libjpeg.
+  auto code = [&] {
+    jpeg_create_compress(&coder);
+    coder.comps_in_scan = picture->num_components;
+    int blocksInMcu = 0;
+    for (int ci = 0; ci < picture->num_components; ++ci) {
+      jpeg_component_info* component = &picture->comp_info[ci];
+      coder.cur_comp_info[ci] = component;
+      const int blocks = component->h_samp_factor * component->v_samp_factor;
+      if (blocksInMcu + blocks > C_MAX_BLOCKS_IN_MCU) return Status::CodecFailure;
+      for (int b = 0; b < blocks; ++b) coder.MCU_membership[blocksInMcu++] = ci;
+    }
+    coder.blocks_in_MCU = blocksInMcu;
+    for (int t = 0; t < NUM_HUFF_TBLS; ++t) {
+      coder.dc_huff_tbl_ptrs[t] = picture->dc_huff_tbl_ptrs[t];
+      coder.ac_huff_tbl_ptrs[t] = picture->ac_huff_tbl_ptrs[t];
+    }
+    coder.dest = &dest.pub;
+    StartAtTheBeginning(&coder);
+    jinit_huff_encoder(&coder);
+    coder.entropy->start_pass(&coder, FALSE);
+
+    const jpeg_component_info& first = picture->comp_info[0];
+    const auto firstH = static_cast<JDIMENSION>(first.h_samp_factor);
+    const JDIMENSION mcusPerRow = (first.width_in_blocks + firstH - 1) / firstH;
+    const bool shifted = strip.share->firstMcuRow > 0;
+    JBLOCKROW mcu[C_MAX_BLOCKS_IN_MCU];
+    JCOEF startDc[C_MAX_BLOCKS_IN_MCU];
+    for (int b = 0; b < blocksInMcu; ++b) startDc[b] = static_cast<JCOEF>(strip.startDc[coder.MCU_membership[b]]);
+    const JDIMENSION endRow = strip.share->firstMcuRow + strip.share->mcuRows;
+    for (JDIMENSION row = strip.share->firstMcuRow; row < endRow; ++row) {
+      for (JDIMENSION column = 0; column < mcusPerRow; ++column) {
+        int b = 0;
+        for (int ci = 0; ci < picture->num_components; ++ci) {
+          const jpeg_component_info& component = picture->comp_info[ci];
+          const auto h = static_cast<JDIMENSION>(component.h_samp_factor);
+          const auto v = static_cast<JDIMENSION>(component.v_samp_factor);
+          for (JDIMENSION y = 0; y < v; ++y) {
+            JBLOCKROW blocks = target.rows[ci][row * v + y] + column * h;
+            for (JDIMENSION x = 0; x < h; ++x) mcu[b++] = blocks + x;
+          }
+        }
+        if (shifted) {
+          for (b = 0; b < blocksInMcu; ++b) mcu[b][0][0] = static_cast<JCOEF>(mcu[b][0][0] - startDc[b]);
+        }
+        const boolean coded = coder.entropy->encode_mcu(&coder, mcu);
+        if (shifted) {
+          for (b = 0; b < blocksInMcu; ++b) mcu[b][0][0] = static_cast<JCOEF>(mcu[b][0][0] + startDc[b]);
+        }
+        if (!coded) ERREXIT(&coder, JERR_CANT_SUSPEND);
+      }
+    }
+    coder.entropy->finish_pass(&coder);
+    strip.bytes.resize(strip.bytes.size() - coder.dest->free_in_buffer);
+    return Status::Ok;
+  };
+  const Status status = libjpeg::Guarded(errors, code);
+  // The tables are the picture's, not the coder's.
+  for (int t = 0; t < NUM_HUFF_TBLS; ++t) coder.dc_huff_tbl_ptrs[t] = coder.ac_huff_tbl_ptrs[t] = nullptr;
+  jpeg_destroy_compress(&coder);  // safe on a struct never created
+  return status;
+}
+
+// Takes the stuffed 0 after each 0xFF out of the strip's coded bytes, drops
+// the 1 bits libjpeg filled its last byte with, and moves the bits to their
+// place in the scan, `phase` bits into their first byte.
+Status PlaceBits(CodedStrip& strip) {
+  std::vector<std::uint8_t>& bytes = strip.bytes;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::uint8_t byte = bytes[i];
+    bytes[kept++] = byte;
+    if (byte == 0xFF) {
+      // A stuffed 0 follows; anything else would be a marker, which a scan
+      // without restarts never holds.
+      if (i + 1 == bytes.size() || bytes[i + 1] != 0) return Status::CodecFailure;
+      ++i;
+    }
+  }
+  const std::size_t expected = static_cast<std::size_t>((strip.bits + 7) / 8);
+  if (kept != expected) return Status::CodecFailure;
+  const int endBits = static_cast<int>(strip.bits % 8);
+  if (endBits > 0) bytes[kept - 1] = static_cast<std::uint8_t>(bytes[kept - 1] & (0xFF00u >> endBits));
+
+  const int phase = static_cast<int>(strip.firstBit % 8);
+  const std::size_t placed = static_cast<std::size_t>((static_cast<std::uint64_t>(phase) + strip.bits + 7) / 8);
+  try {
+    bytes.resize(placed);
+  } catch (const std::bad_alloc&) {
+    return Status::OutOfMemory;
+  }
+  if (phase > 0) {
+    // From the end, each byte made of its own high bits and the low bits of
+    // the byte before, before that one is overwritten.
+    for (std::size_t i = placed; i-- > 0;) {
+      const unsigned high = i < kept ? bytes[i] : 0u;
+      const unsigned low = i > 0 ? bytes[i - 1] : 0u;
+      bytes[i] = static_cast<std::uint8_t>((high >> phase) | (low << (8 - phase)));
+    }
+  }
+  return Status::Ok;
+}
+
+void CodeStrip(void* context, int index) {
+  CodedStrip& strip = static_cast<CodedStrip*>(context)[index];
+  try {
+    // Room for the coded bytes with a stuffed byte for about every 128.
+    strip.bytes.resize(static_cast<std::size_t>(strip.bits / 8 + strip.bits / 1024 + 4096));
+  } catch (const std::bad_alloc&) {
+    strip.status = Status::OutOfMemory;
+    return;
+  }
+  strip.status = CodeWithLibjpeg(strip);
+  if (strip.status == Status::Ok) strip.status = PlaceBits(strip);
+}
+
+// Copies bytes to the destination, emptying it whenever it is full.
+void PutBytes(j_compress_ptr cinfo, const std::uint8_t* data, std::size_t size) {
+  jpeg_destination_mgr& dest = *cinfo->dest;
+  while (size > 0) {
+    if (dest.free_in_buffer == 0 && !(*dest.empty_output_buffer)(cinfo)) ERREXIT(cinfo, JERR_CANT_SUSPEND);
+    const std::size_t n = size < dest.free_in_buffer ? size : dest.free_in_buffer;
+    std::memcpy(dest.next_output_byte, data, n);
+    dest.next_output_byte += n;
+    dest.free_in_buffer -= n;
+    data += n;
+    size -= n;
+  }
+}
+
+// Copies bytes to the destination with a 0 stuffed after every 0xFF.
+void PutStuffed(j_compress_ptr cinfo, const std::uint8_t* data, std::size_t size) {
+  static const std::uint8_t kStuffing = 0;
+  while (size > 0) {
+    const void* mark = std::memchr(data, 0xFF, size);
+    if (mark == nullptr) {
+      PutBytes(cinfo, data, size);
+      return;
+    }
+    const std::size_t upToMark = static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - data) + 1;
+    PutBytes(cinfo, data, upToMark);
+    PutBytes(cinfo, &kStuffing, 1);
+    data += upToMark;
+    size -= upToMark;
+  }
+}
+
+}  // namespace
+
+StripCoding::StripCoding() = default;
+StripCoding::~StripCoding() = default;
+
+Status StripCoding::Code(j_compress_ptr picture, const CoefficientTarget& target, const std::vector<StripShare>& shares,
+                         TaskRunner& runner) {
+  strips_.assign(shares.size(), CodedStrip{});
+  std::uint64_t position = 0;
+  for (std::size_t i = 0; i < shares.size(); ++i) {
+    CodedStrip& strip = strips_[i];
+    strip.picture = picture;
+    strip.target = &target;
+    strip.share = &shares[i];
+    strip.firstBit = position;
+    if (!CodedBits(picture, shares[i].counts, strip.bits)) return Status::CodecFailure;
+    for (int c = 0; c < target.components; ++c) strip.startDc[c] = i == 0 ? 0 : shares[i - 1].lastDc[c];
+    position += strip.bits;
+  }
+  totalBits_ = position;
+  runner.Run(static_cast<int>(strips_.size()), CodeStrip, strips_.data());
+  for (const CodedStrip& strip : strips_) {
+    if (strip.status != Status::Ok) return strip.status;
+  }
+  return Status::Ok;
+}
+
+void StripCoding::Write(j_compress_ptr cinfo) const {
+  // The scan's last byte so far, while bits of the next strip may still
+  // fall into it.
+  std::uint8_t open = 0;
+  bool isOpen = false;
+  for (const CodedStrip& strip : strips_) {
+    const std::uint8_t* data = strip.bytes.data();
+    std::size_t size = strip.bytes.size();
+    if (strip.firstBit % 8 != 0 && size > 0) {
+      open = static_cast<std::uint8_t>(open | data[0]);
+      ++data;
+      --size;
+    }
+    if (size == 0) continue;  // the strip ends inside the open byte
+    if (isOpen) PutStuffed(cinfo, &open, 1);
+    isOpen = (strip.firstBit + strip.bits) % 8 != 0;
+    if (isOpen) {
+      open = data[size - 1];
+      --size;
+    }
+    PutStuffed(cinfo, data, size);
+  }
+  if (isOpen) {
+    const int spare = static_cast<int>(8 - totalBits_ % 8);
+    open = static_cast<std::uint8_t>(open | ((1u << spare) - 1u));
+    PutStuffed(cinfo, &open, 1);
+  }
+}
+
+}  // namespace nv
