@@ -16,6 +16,9 @@ namespace {
 // Strips are at least this many MCU rows: below it a thread costs more than
 // it saves.
 constexpr int kMinMcuRowsPerStrip = 4;
+// More strips than threads, so that the threads the machine runs fastest
+// take more of them and none waits long for a slow one.
+constexpr int kStripsPerThread = 2;
 constexpr int kRowsPerCall = 16;
 
 // The strip's compressor writes its headers and nothing else; they go here.
@@ -136,7 +139,8 @@ Status ComputeCoefficientsInStrips(Canvas& canvas, int quality, int mcuHeight, c
                                    TaskRunner& runner, SymbolCounts& counts, std::vector<StripShare>& shares) {
   const int height = canvas.Height();
   const int mcuRows = (height + mcuHeight - 1) / mcuHeight;
-  const int count = std::clamp(std::min(runner.Parallelism(), mcuRows / kMinMcuRowsPerStrip), 1, mcuRows);
+  const int count =
+      std::clamp(std::min(runner.Parallelism() * kStripsPerThread, mcuRows / kMinMcuRowsPerStrip), 1, mcuRows);
   std::vector<Strip> strips(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     // Strip i holds MCU rows [first, last): the rows shared out evenly.

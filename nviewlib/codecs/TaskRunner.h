@@ -11,7 +11,7 @@ class TaskRunner {
   virtual ~TaskRunner() = default;
   // How many tasks are worth running at once.
   virtual int Parallelism() const = 0;
-  // Runs task(context, i) for every i below count.
+  // Runs task(context, i) once for every i below count, in no set order.
   virtual void Run(int count, Task task, void* context) = 0;
 };
 
@@ -24,9 +24,10 @@ class SerialTaskRunner final : public TaskRunner {
   }
 };
 
-// The platform's runner: the first task on the calling thread, the others on
-// threads of their own (on Windows the system's thread pool); a task that
-// cannot be handed to another thread runs on the calling thread too.
+// The platform's runner: the calling thread and up to Parallelism() - 1
+// others (on Windows the system's thread pool's) take the tasks one by one
+// until none is left, so that a slower thread takes fewer; tasks no other
+// thread can be had for run on the calling thread.
 TaskRunner& PlatformTaskRunner();
 
 }  // namespace nv

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -12,6 +14,11 @@ namespace {
 // More threads than this buy nothing for one picture's strips.
 constexpr int kMaxThreads = 8;
 
+// Takes tasks until none is left, as the other threads do.
+void TakeTasks(std::atomic<int>& next, int count, TaskRunner::Task task, void* context) {
+  for (int i = next++; i < count; i = next++) task(context, i);
+}
+
 class PosixTaskRunner final : public TaskRunner {
  public:
   int Parallelism() const override {
@@ -19,17 +26,17 @@ class PosixTaskRunner final : public TaskRunner {
   }
 
   void Run(int count, Task task, void* context) override {
+    std::atomic<int> next{0};
     std::vector<std::thread> threads;
-    std::vector<int> inlineTasks;
-    if (count > 0) inlineTasks.push_back(0);
-    for (int i = 1; i < count; ++i) {
+    const int helpers = std::min(count, Parallelism()) - 1;
+    for (int i = 0; i < helpers; ++i) {
       try {
-        threads.emplace_back(task, context, i);
+        threads.emplace_back(TakeTasks, std::ref(next), count, task, context);
       } catch (const std::system_error&) {
-        inlineTasks.push_back(i);
+        break;  // this thread takes the tasks no other does
       }
     }
-    for (const int i : inlineTasks) task(context, i);
+    TakeTasks(next, count, task, context);
     for (std::thread& thread : threads) thread.join();
   }
 };

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <vector>
 
 #include "codecs/TaskRunner.h"
 
@@ -19,19 +18,22 @@ constexpr int kMaxThreads = 8;
 struct Batch {
   TaskRunner::Task task = nullptr;
   void* context = nullptr;
-  LONG pending = 0;  // tasks queued to the pool and not yet ended
+  LONG count = 0;
+  LONG next = 0;     // the next task to be taken
+  LONG pending = 0;  // jobs queued to the pool and not yet ended
   HANDLE done = nullptr;
 };
 
-struct Job {
-  Batch* batch;
-  int index;
-};
+// Takes tasks until none is left: a thread that is slower to start, or
+// slowed by the rest of the machine, takes fewer.
+void TakeTasks(Batch& batch) {
+  for (LONG i = InterlockedIncrement(&batch.next) - 1; i < batch.count; i = InterlockedIncrement(&batch.next) - 1)
+    batch.task(batch.context, static_cast<int>(i));
+}
 
 DWORD WINAPI RunJob(LPVOID parameter) {
-  const Job& job = *static_cast<const Job*>(parameter);
-  Batch& batch = *job.batch;
-  batch.task(batch.context, job.index);
+  Batch& batch = *static_cast<Batch*>(parameter);
+  TakeTasks(batch);
   if (InterlockedDecrement(&batch.pending) == 0) SetEvent(batch.done);
   return 0;
 }
@@ -49,25 +51,20 @@ class Win32TaskRunner final : public TaskRunner {
     Batch batch;
     batch.task = task;
     batch.context = context;
-    batch.done = count > 1 ? CreateEventW(nullptr, TRUE, FALSE, nullptr) : nullptr;
-    std::vector<Job> jobs;
-    std::vector<int> here{0};  // task 0, and any the pool will not take, run on this thread
+    batch.count = count;
+    const int jobs = std::min(count, Parallelism()) - 1;
+    batch.done = jobs > 0 ? CreateEventW(nullptr, TRUE, FALSE, nullptr) : nullptr;
     if (batch.done != nullptr) {
-      jobs.reserve(static_cast<std::size_t>(count));
-      for (int i = 1; i < count; ++i) jobs.push_back(Job{&batch, i});
-      batch.pending = static_cast<LONG>(jobs.size());
-      for (std::size_t j = 0; j < jobs.size(); ++j) {
-        if (QueueUserWorkItem(RunJob, &jobs[j], WT_EXECUTEDEFAULT) == 0) {
-          here.push_back(jobs[j].index);
-          if (InterlockedDecrement(&batch.pending) == 0) SetEvent(batch.done);
-        }
+      batch.pending = jobs;
+      for (int j = 0; j < jobs; ++j) {
+        if (QueueUserWorkItem(RunJob, &batch, WT_EXECUTEDEFAULT) == 0 && InterlockedDecrement(&batch.pending) == 0)
+          SetEvent(batch.done);
       }
-    } else {
-      for (int i = 1; i < count; ++i) here.push_back(i);
     }
-    for (const int i : here) task(context, i);
+    // This thread takes tasks too, and so runs any the pool does not.
+    TakeTasks(batch);
     if (batch.done != nullptr) {
-      WaitForSingleObject(batch.done, INFINITE);
+      WaitForSingleObject(batch.done, INFINITE);  // no job touches the batch after this
       CloseHandle(batch.done);
     }
   }
