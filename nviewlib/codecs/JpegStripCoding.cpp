@@ -106,7 +106,7 @@ bool CodedBits(j_compress_ptr picture, const SymbolCounts& counts, std::uint64_t
 // prediction in fact starts from: the differences, and so the bits, are the
 // picture's. The blocks are put back as they were.
 Status CodeWithLibjpeg(CodedStrip& strip) {
-  const j_compress_ptr picture = strip.picture;
+  jpeg_compress_struct* const picture = strip.picture;
   const CoefficientTarget& target = *strip.target;
   jpeg_compress_struct coder{};
   libjpeg::ErrorManager errors;
@@ -155,14 +155,15 @@ Status CodeWithLibjpeg(CodedStrip& strip) {
           const auto h = static_cast<JDIMENSION>(component.h_samp_factor);
           const auto v = static_cast<JDIMENSION>(component.v_samp_factor);
           for (JDIMENSION y = 0; y < v; ++y) {
-            JBLOCKROW blocks = target.rows[ci][row * v + y] + column * h;
+            JBLOCKROW blocks =
+                target.rows[ci][static_cast<std::size_t>(row) * v + y] + static_cast<std::size_t>(column) * h;
             for (JDIMENSION x = 0; x < h; ++x) mcu[b++] = blocks + x;
           }
         }
         if (shifted) {
           for (b = 0; b < blocksInMcu; ++b) mcu[b][0][0] = static_cast<JCOEF>(mcu[b][0][0] - startDc[b]);
         }
-        const boolean coded = coder.entropy->encode_mcu(&coder, mcu);
+        const bool coded = coder.entropy->encode_mcu(&coder, mcu) != FALSE;
         if (shifted) {
           for (b = 0; b < blocksInMcu; ++b) mcu[b][0][0] = static_cast<JCOEF>(mcu[b][0][0] + startDc[b]);
         }
@@ -237,7 +238,7 @@ void CodeStrip(void* context, int index) {
 void PutBytes(j_compress_ptr cinfo, const std::uint8_t* data, std::size_t size) {
   jpeg_destination_mgr& dest = *cinfo->dest;
   while (size > 0) {
-    if (dest.free_in_buffer == 0 && !(*dest.empty_output_buffer)(cinfo)) ERREXIT(cinfo, JERR_CANT_SUSPEND);
+    if (dest.free_in_buffer == 0 && (*dest.empty_output_buffer)(cinfo) == FALSE) ERREXIT(cinfo, JERR_CANT_SUSPEND);
     const std::size_t n = size < dest.free_in_buffer ? size : dest.free_in_buffer;
     std::memcpy(dest.next_output_byte, data, n);
     dest.next_output_byte += n;
