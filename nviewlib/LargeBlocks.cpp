@@ -46,22 +46,37 @@ std::size_t CapacityOf(void* block) {
 
 void FreeBlock(void* block) { std::free(static_cast<char*>(block) - kHeaderBytes); }
 
-// Frees the kept blocks smaller than `size` (all of them for the largest size).
-void FreeKeptBelow(std::size_t size) {
+void FreeAllKept() {
   for (Kept& kept : g_kept) {
-    if (kept.block && kept.capacity < size) {
-      FreeBlock(kept.block);
-      kept = Kept{};
-    }
+    if (kept.block) FreeBlock(kept.block);
+    kept = Kept{};
   }
 }
 
-void* NewBlock(std::size_t size) {
-  if (size > static_cast<std::size_t>(-1) - kHeaderBytes) return nullptr;
-  auto* raw = static_cast<char*>(std::malloc(size + kHeaderBytes));
+void* NewBlockOfExactly(std::size_t capacity) {
+  if (capacity > static_cast<std::size_t>(-1) - kHeaderBytes) return nullptr;
+  auto* raw = static_cast<char*>(std::malloc(capacity + kHeaderBytes));
   if (!raw) return nullptr;
-  *reinterpret_cast<std::size_t*>(raw) = size;
+  *reinterpret_cast<std::size_t*>(raw) = capacity;
   return raw + kHeaderBytes;
+}
+
+// A new large block has room for an eighth more: the next file of a batch is
+// often a little larger than this one (the same picture size, compressed
+// differently), and then still fits. The room is never touched unless used,
+// so it costs address space, not memory; when that is short, the exact size.
+constexpr std::size_t kRoomGranule = std::size_t{64} << 10;
+
+std::size_t WithRoom(std::size_t size) {
+  const std::size_t wanted = size + size / 8;
+  const std::size_t rounded = (wanted + kRoomGranule - 1) / kRoomGranule * kRoomGranule;
+  return rounded < size ? size : rounded;  // no room at the very top of the address space
+}
+
+void* NewBlock(std::size_t size) {
+  if (size < kMinKeptBytes) return NewBlockOfExactly(size);
+  if (void* block = NewBlockOfExactly(WithRoom(size))) return block;
+  return NewBlockOfExactly(size);
 }
 
 }  // namespace
@@ -70,18 +85,28 @@ void* Take(std::size_t size, std::size_t* capacity) {
   void* block = nullptr;
   if (size >= kMinKeptBytes) {
     const Locked locked;
+    // The smallest that fits, if it is no more than twice the size: a small
+    // block must not take one that a larger block of the same picture
+    // (libjpeg asks for the chroma before the luma) would find kept.
     Kept* best = nullptr;
+    // Otherwise the largest smaller one, which the new block replaces: a
+    // larger picture than the kept blocks were made for is in hand, and its
+    // blocks must not be held beside the older picture's.
+    Kept* replaced = nullptr;
     for (Kept& kept : g_kept) {
-      if (kept.block && kept.capacity >= size && kept.capacity / 2 <= size && (!best || kept.capacity < best->capacity))
-        best = &kept;
+      if (!kept.block) continue;
+      if (kept.capacity >= size) {
+        if (kept.capacity / 2 <= size && (!best || kept.capacity < best->capacity)) best = &kept;
+      } else if (!replaced || kept.capacity > replaced->capacity) {
+        replaced = &kept;
+      }
     }
     if (best) {
       block = best->block;
       *best = Kept{};
-    } else {
-      // A larger picture than the kept blocks were for: they go before its
-      // new block is taken, so two pictures' worth is never held.
-      FreeKeptBelow(size);
+    } else if (replaced) {
+      FreeBlock(replaced->block);
+      *replaced = Kept{};
     }
   }
   if (!block) block = NewBlock(size);
@@ -113,7 +138,7 @@ void GiveBack(void* block) {
 void KeepBlocks(bool on) {
   g_keeping = on;
   const Locked locked;
-  if (!on) FreeKeptBelow(static_cast<std::size_t>(-1));
+  if (!on) FreeAllKept();
 }
 
 std::size_t KeptBytes() {

@@ -23,12 +23,12 @@ inline constexpr std::size_t kMinKeptBytes = std::size_t{512} << 10;
 // colour components' coefficients).
 inline constexpr std::size_t kMaxKeptBlocks = 4;
 
-// A block of at least `size` bytes: a kept one when one fits (no more than
-// twice the size), otherwise a new one from the heap, after the kept blocks
-// smaller than `size` have been freed (a larger picture is in hand, and the
-// old blocks must not be held beside its new ones). Null when the memory is
-// not there.
-// `capacity`, when given, receives the block's usable size.
+// A block of at least `size` bytes: the smallest kept one that fits (no
+// more than twice the size), otherwise a new one from the heap with an eighth more room, which replaces
+// the largest kept block smaller than `size` (that one is freed first, so
+// that a growing picture's blocks are not held beside the older ones). Null
+// when the memory is not there. `capacity`, when given, receives the block's
+// usable size.
 void* Take(std::size_t size, std::size_t* capacity = nullptr);
 // A block from Take is no longer used: kept for a later Take when keeping is
 // on and it is large, freed otherwise. Null is ignored.
