@@ -1,5 +1,6 @@
 #include "JpegStripCoding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -22,10 +23,14 @@ struct alignas(64) CodedStrip {
   std::uint64_t bits = 0;
   // The DC value of each component the strip's prediction starts from.
   int startDc[MAX_COMPONENTS] = {};
-  // First libjpeg's coded bytes; then the strip's bits alone, unstuffed and
-  // moved to their place: byte 0 is the scan's byte firstBit / 8, the bits
-  // of other strips in it 0.
+  // First libjpeg's coded bytes; then the strip's bits alone, moved to
+  // their place in the scan, in `placed` bytes: the first (the scan's byte
+  // firstBit / 8, which it shares with the strip before when it begins
+  // inside a byte, the other strip's bits 0 there), the bytes between,
+  // stuffed as the file holds them, and the last (which it shares with the
+  // next strip when it ends inside a byte).
   std::vector<std::uint8_t> bytes;
+  std::size_t placed = 0;
   Status status = Status::Ok;
 };
 
@@ -182,8 +187,10 @@ Status CodeWithLibjpeg(CodedStrip& strip) {
 }
 
 // Takes the stuffed 0 after each 0xFF out of the strip's coded bytes, drops
-// the 1 bits libjpeg filled its last byte with, and moves the bits to their
-// place in the scan, `phase` bits into their first byte.
+// the 1 bits libjpeg filled its last byte with, moves the bits to their
+// place in the scan, `phase` bits into their first byte, and stuffs the
+// bytes between the first and the last again, as their neighbours in the
+// scan cannot change them.
 Status PlaceBits(CodedStrip& strip) {
   std::vector<std::uint8_t>& bytes = strip.bytes;
   std::size_t kept = 0;
@@ -203,9 +210,9 @@ Status PlaceBits(CodedStrip& strip) {
   if (endBits > 0) bytes[kept - 1] = static_cast<std::uint8_t>(bytes[kept - 1] & (0xFF00u >> endBits));
 
   const int phase = static_cast<int>(strip.firstBit % 8);
-  const std::size_t placed = static_cast<std::size_t>((static_cast<std::uint64_t>(phase) + strip.bits + 7) / 8);
+  const std::size_t placed = strip.placed;
   try {
-    bytes.resize(placed);
+    if (bytes.size() < placed) bytes.resize(placed);
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory;
   }
@@ -217,6 +224,25 @@ Status PlaceBits(CodedStrip& strip) {
       const unsigned low = i > 0 ? bytes[i - 1] : 0u;
       bytes[i] = static_cast<std::uint8_t>((high >> phase) | (low << (8 - phase)));
     }
+  }
+  if (placed < 2) {
+    bytes.resize(placed);
+    return Status::Ok;
+  }
+  const std::size_t stuffing = static_cast<std::size_t>(
+      std::count(bytes.begin() + 1, bytes.begin() + static_cast<std::ptrdiff_t>(placed - 1), std::uint8_t{0xFF}));
+  try {
+    bytes.resize(placed + stuffing);
+  } catch (const std::bad_alloc&) {
+    return Status::OutOfMemory;
+  }
+  // From the end again: the last byte to the new end, and a 0 after each
+  // 0xFF between, before any byte is overwritten that is still to move.
+  std::size_t to = placed + stuffing - 1;
+  bytes[to] = bytes[placed - 1];
+  for (std::size_t from = placed - 1; from-- > 1;) {
+    if (bytes[from] == 0xFF) bytes[--to] = 0;
+    bytes[--to] = bytes[from];
   }
   return Status::Ok;
 }
@@ -248,21 +274,10 @@ void PutBytes(j_compress_ptr cinfo, const std::uint8_t* data, std::size_t size) 
   }
 }
 
-// Copies bytes to the destination with a 0 stuffed after every 0xFF.
-void PutStuffed(j_compress_ptr cinfo, const std::uint8_t* data, std::size_t size) {
-  static const std::uint8_t kStuffing = 0;
-  while (size > 0) {
-    const void* mark = std::memchr(data, 0xFF, size);
-    if (mark == nullptr) {
-      PutBytes(cinfo, data, size);
-      return;
-    }
-    const std::size_t upToMark = static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - data) + 1;
-    PutBytes(cinfo, data, upToMark);
-    PutBytes(cinfo, &kStuffing, 1);
-    data += upToMark;
-    size -= upToMark;
-  }
+// One byte to the destination, and a stuffed 0 after it if it is 0xFF.
+void PutStuffedByte(j_compress_ptr cinfo, std::uint8_t byte) {
+  const std::uint8_t stuffed[2] = {byte, 0};
+  PutBytes(cinfo, stuffed, byte == 0xFF ? 2 : 1);
 }
 
 }  // namespace
@@ -281,6 +296,7 @@ Status StripCoding::Code(j_compress_ptr picture, const CoefficientTarget& target
     strip.share = &shares[i];
     strip.firstBit = position;
     if (!CodedBits(picture, shares[i].counts, strip.bits)) return Status::CodecFailure;
+    strip.placed = static_cast<std::size_t>((position % 8 + strip.bits + 7) / 8);
     for (int c = 0; c < target.components; ++c) strip.startDc[c] = i == 0 ? 0 : shares[i - 1].lastDc[c];
     position += strip.bits;
   }
@@ -293,31 +309,29 @@ Status StripCoding::Code(j_compress_ptr picture, const CoefficientTarget& target
 }
 
 void StripCoding::Write(j_compress_ptr cinfo) const {
-  // The scan's last byte so far, while bits of the next strip may still
-  // fall into it.
+  // The scan's last byte so far, not written while bits of the next strip
+  // may still fall into it.
   std::uint8_t open = 0;
   bool isOpen = false;
   for (const CodedStrip& strip : strips_) {
-    const std::uint8_t* data = strip.bytes.data();
-    std::size_t size = strip.bytes.size();
-    if (strip.firstBit % 8 != 0 && size > 0) {
-      open = static_cast<std::uint8_t>(open | data[0]);
-      ++data;
-      --size;
+    if (strip.placed == 0) continue;
+    const std::uint8_t* bytes = strip.bytes.data();
+    if (strip.firstBit % 8 != 0 && isOpen) {
+      open = static_cast<std::uint8_t>(open | bytes[0]);
+    } else {
+      if (isOpen) PutStuffedByte(cinfo, open);
+      open = bytes[0];
+      isOpen = true;
     }
-    if (size == 0) continue;  // the strip ends inside the open byte
-    if (isOpen) PutStuffed(cinfo, &open, 1);
-    isOpen = (strip.firstBit + strip.bits) % 8 != 0;
-    if (isOpen) {
-      open = data[size - 1];
-      --size;
-    }
-    PutStuffed(cinfo, data, size);
+    if (strip.placed == 1) continue;
+    PutStuffedByte(cinfo, open);  // the strip goes on past it: it is whole
+    const std::size_t size = strip.bytes.size();
+    PutBytes(cinfo, bytes + 1, size - 2);
+    open = bytes[size - 1];
   }
   if (isOpen) {
-    const int spare = static_cast<int>(8 - totalBits_ % 8);
-    open = static_cast<std::uint8_t>(open | ((1u << spare) - 1u));
-    PutStuffed(cinfo, &open, 1);
+    const int spare = static_cast<int>((8 - totalBits_ % 8) % 8);
+    PutStuffedByte(cinfo, static_cast<std::uint8_t>(open | ((1u << spare) - 1u)));
   }
 }
 
