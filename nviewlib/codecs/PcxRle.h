@@ -12,7 +12,17 @@ namespace nv::pcx {
 // plane) into the next, so a run's rest is kept between calls.
 class LineSource {
  public:
-  LineSource(std::span<const std::uint8_t> data, bool rle) : data_(data), rle_(rle) {}
+  // How the runs are decoded: sixteen bytes at a time where the processor
+  // can (SSSE3), or byte by byte. The same bytes either way; the tests
+  // compare the two.
+  enum class Way { Fastest, ByteByByte };
+
+  LineSource(std::span<const std::uint8_t> data, bool rle, Way way = Way::Fastest)
+      : data_(data), rle_(rle), chunks_(way == Way::Fastest && ChunksAvailable()) {}
+
+  // Whether this processor decodes sixteen bytes at a time (and has the
+  // shuffles that interleave a line's planes as fast).
+  static bool ChunksAvailable();
 
   // Fills up to `count` bytes; returns how many it could, fewer only when
   // the data have ended.
@@ -22,6 +32,7 @@ class LineSource {
   std::span<const std::uint8_t> data_;
   std::size_t pos_ = 0;
   bool rle_;
+  bool chunks_;
   std::size_t runLeft_ = 0;
   std::uint8_t runValue_ = 0;
 };

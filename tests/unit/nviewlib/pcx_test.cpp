@@ -196,6 +196,34 @@ TEST(PcxDecode, PlanarAndPackedIndexesOfEveryWidth) {
   }
 }
 
+// 24-bit lines are interleaved sixteen pixels at a time, the rest one by
+// one: every width around those steps.
+TEST(PcxDecode, ThreePlanesOfEveryWidth) {
+  for (int width = 1; width <= 50; ++width) {
+    SCOPED_TRACE(width);
+    Pcx p;
+    p.planes = 3;
+    p.Size(width, 2);
+    p.bytesPerLine = static_cast<std::uint16_t>(width + width % 2);
+    p.encoding = 0;
+    BgrRows rows;
+    for (int y = 0; y < 2; ++y) {
+      std::vector<Bgr> row;
+      Bytes planes[3];
+      for (int x = 0; x < p.bytesPerLine; ++x) {
+        const int red = (x * 5 + y) % 256, green = (x * 3 + 100) % 256, blue = (255 - x - 7 * y) % 256;
+        planes[0].push_back(static_cast<std::uint8_t>(red));
+        planes[1].push_back(static_cast<std::uint8_t>(green));
+        planes[2].push_back(static_cast<std::uint8_t>(blue));
+        if (x < width) row.push_back({blue, green, red});
+      }
+      for (const Bytes& plane : planes) p.body.insert(p.body.end(), plane.begin(), plane.end());
+      rows.push_back(row);
+    }
+    ExpectPixels(p.Build(), rows);
+  }
+}
+
 TEST(PcxDecode, StandardColoursWhenTheHeaderHasNone) {
   Pcx p;
   p.bits = 4;
