@@ -227,7 +227,18 @@ Status DecodeFirstFrame(std::span<const std::uint8_t> data, Canvas& canvas) {
   }
   // A frame far larger than its screen would cost time for pixels nobody sees.
   if (static_cast<std::int64_t>(linesNeeded) * frame.Width > kMaxPixels) return Status::TooLarge;
-  if (const Status s = canvas.Allocate(place.canvasWidth, place.canvasHeight); s != Status::Ok) return s;
+  // A frame that covers the whole screen and has no transparent pixels
+  // draws every pixel of every row it decodes: the rows need no white
+  // first, only those the data do not reach, afterwards.
+  const bool opaque = transparentIndex < 0 || transparentIndex >= Palette::kSize;
+  const bool coversScreen =
+      place.left == 0 && place.top == 0 && frame.Width >= place.canvasWidth && frame.Height >= place.canvasHeight;
+  const bool drawsEveryPixel = opaque && coversScreen;
+  if (const Status s = drawsEveryPixel ? canvas.AllocateUnfilled(place.canvasWidth, place.canvasHeight)
+                                       : canvas.Allocate(place.canvasWidth, place.canvasHeight);
+      s != Status::Ok) {
+    return s;
+  }
 
   const Palette palette = BuildPalette(frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap);
   // giflib has read the LZW code size; the data sub-blocks follow.
@@ -235,6 +246,12 @@ Status DecodeFirstFrame(std::span<const std::uint8_t> data, Canvas& canvas) {
   RowDrawer drawer(rows, frame.Width, place, palette, transparentIndex, canvas);
   const std::size_t lines =
       DecodeGifLzw(minCodeSize, data.subspan(source.pos), static_cast<std::size_t>(frame.Width), linesNeeded, drawer);
+  if (drawsEveryPixel) {
+    const std::size_t rowBytes = static_cast<std::size_t>(place.canvasWidth) * 3;
+    for (std::size_t n = lines; n < linesNeeded; ++n) {
+      if (rows[n] < place.canvasHeight) std::memset(canvas.Row(rows[n]), 0xFF, rowBytes);
+    }
+  }
   if (lines < linesNeeded) {
     if (lines == 0) return DataBlocksCut(data, source.pos) ? Status::Truncated : Status::BadData;
     return Status::Incomplete;  // keep what was decoded; the rest stays white

@@ -19,7 +19,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
+
+#include "LargeBlocks.h"
 
 namespace nv {
 namespace {
@@ -154,7 +158,13 @@ class LzwDecoder {
     // The whole frame when it is small, else a window over the latest indices.
     sliding_ = total_ > 2 * window_ + width;
     const std::size_t room = sliding_ ? 2 * window_ + width : total_;
-    buffer_.resize(kRoots + room + kSlack);
+    // A kept large block: the next picture of a batch finds its pages in
+    // place. Not cleared: the only bytes read before they are written are
+    // those a copy's 8-byte steps read past a string's end, and they land
+    // past the output, where later strings overwrite them.
+    bufferSize_ = kRoots + room + kSlack;
+    buffer_.reset(static_cast<std::uint8_t*>(large_blocks::Take(bufferSize_)));
+    if (!buffer_) throw std::bad_alloc();
     slideAt_ = sliding_ ? room : SIZE_MAX;
     for (std::size_t i = 0; i < kRoots; ++i) buffer_[i] = static_cast<std::uint8_t>(i);
     for (int c = 0; c < clear_; ++c) {
@@ -203,13 +213,13 @@ class LzwDecoder {
   // the start of the output.
   void Slide() {
     const std::size_t keepFrom = std::min(h_.produced - window_, linesDone_ * width_);
-    std::uint8_t* output = buffer_.data() + kRoots;
+    std::uint8_t* output = buffer_.get() + kRoots;
     std::memmove(output, output + (keepFrom - base_), h_.produced - keepFrom);
     base_ = keepFrom;
-    slideAt_ = base_ + (buffer_.size() - kRoots - kSlack);
+    slideAt_ = base_ + (bufferSize_ - kRoots - kSlack);
   }
 
-  std::uint8_t* Out() { return buffer_.data() + kRoots + (h_.produced - base_); }
+  std::uint8_t* Out() { return buffer_.get() + kRoots + (h_.produced - base_); }
 
   // The settled string of `code`, n long, from the table: its chain of
   // last indices, back to front.
@@ -251,7 +261,7 @@ class LzwDecoder {
 
   void HandOnWholeLines() {
     while (linesDone_ < lines_ && h_.produced >= (linesDone_ + 1) * width_) {
-      sink_.Line(linesDone_, buffer_.data() + kRoots + (linesDone_ * width_ - base_));
+      sink_.Line(linesDone_, buffer_.get() + kRoots + (linesDone_ * width_ - base_));
       ++linesDone_;
     }
   }
@@ -266,9 +276,13 @@ class LzwDecoder {
   GifLineSink& sink_;
   const std::size_t window_;
   bool sliding_ = false;
-  std::vector<std::uint8_t> buffer_;  // the single indices, then the output
-  std::size_t base_ = 0;              // the frame position first in the output
-  std::size_t slideAt_ = 0;           // a write from here needs Slide first
+  struct GiveBackBlock {
+    void operator()(std::uint8_t* block) const { large_blocks::GiveBack(block); }
+  };
+  std::unique_ptr<std::uint8_t[], GiveBackBlock> buffer_;  // the single indices, then the output
+  std::size_t bufferSize_ = 0;
+  std::size_t base_ = 0;     // the frame position first in the output
+  std::size_t slideAt_ = 0;  // a write from here needs Slide first
 
   // What changes from code to code, kept in locals while decoding.
   struct Hot {
@@ -301,8 +315,8 @@ std::size_t LzwDecoder::Decode() {
   const int clear = clear_, end = end_;
   Entry* const table = table_.data();
   std::uint8_t* const suffixes = suffix_.data();
-  const std::uint8_t* const buffer = buffer_.data();
-  std::uint8_t* const output = buffer_.data() + kRoots;
+  const std::uint8_t* const buffer = buffer_.get();
+  std::uint8_t* const output = buffer_.get() + kRoots;
   const std::uint8_t* stage = in_.Stage();
   std::size_t bit = in_.Bit(), fastBits = in_.FastBits();
   int running = h_.running, bits = h_.bits, limit = h_.limit, nextSlot = h_.nextSlot;
