@@ -111,7 +111,7 @@ TEST(LargeBlocks, AGrowingBatchHoldsOnePicturesBlocks) {
     // The read buffer and the luma share one block; with the room, at most
     // an eighth more than this picture's blocks (and a granule each).
     const std::size_t need = sizes[0] + sizes[1] + sizes[2];
-    EXPECT_LE(blocks::KeptBytes(), need + need / 8 + 3 * 64 * 1024) << "picture " << picture;
+    EXPECT_LE(blocks::KeptBytes(), need + need / 8 + std::size_t{3} * 64 * 1024) << "picture " << picture;
   }
   // Picture 0 takes three new blocks; each growing picture three more; the
   // last three none.
