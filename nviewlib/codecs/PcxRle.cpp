@@ -70,7 +70,7 @@ unsigned CodesAmong(unsigned flagged) {
 // than 17 bytes of input (a chunk and the value of a code at its end) or 16
 // of room left; returns the bytes of a run that did not fit.
 __attribute__((target("ssse3"))) std::size_t DecodeChunks(const std::uint8_t*& inAt, const std::uint8_t* end,
-                                                          std::uint8_t*& outAt, std::uint8_t* oEnd,
+                                                          std::uint8_t*& outAt, const std::uint8_t* oEnd,
                                                           std::uint8_t& runValue) {
   const std::uint8_t* in = inAt;
   std::uint8_t* o = outAt;
@@ -122,7 +122,8 @@ bool LineSource::ChunksAvailable() {
 #ifdef NV_PCX_CHUNKS
   static const bool available = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3") != 0;
+    const bool ssse3 = __builtin_cpu_supports("ssse3");  // int in GCC, bool in clang
+    return ssse3;
   }();
   return available;
 #else
