@@ -10,6 +10,14 @@
 namespace nv::bmp {
 namespace {
 
+// Writes a pixel given as a little-endian word (blue in the low byte):
+// exactly three bytes.
+inline void PutPixel3(std::uint8_t* at, std::uint32_t colour) {
+  const auto low = static_cast<std::uint16_t>(colour);
+  std::memcpy(at, &low, 2);
+  at[2] = static_cast<std::uint8_t>(colour >> 16);
+}
+
 // The pen of a run-length stream: a position counted from the bottom-left
 // corner, as the stream counts it. Pixels right of the picture are dropped;
 // the stream is over once the pen passes the top row.
@@ -44,6 +52,31 @@ class RlePen {
     x_ = 0;
     ++y_;
     SelectRow();
+  }
+
+  // Photographs encoded in RLE8 are almost all runs of one and two pixels:
+  // those, as long as they fit in the row, in one tight loop with the pen in
+  // locals. Stops at any other code, or with fewer than two bytes left;
+  // every pixel takes exactly its three bytes (PaintRun's scheme).
+  template <typename Words>
+  void PaintShortRuns(const std::uint8_t* data, std::size_t& pos, std::size_t size, const Words& words) {
+    if (row_ == nullptr) return;
+    std::uint8_t* const row = row_;
+    unsigned x = x_;
+    std::size_t at = pos;
+    std::uint8_t scratch[4];
+    while (size - at >= 2) {
+      const unsigned count = data[at];
+      if (count - 1u > 1u || count > width_ - x) break;
+      const auto colour = words[data[at + 1]];
+      std::uint8_t* const first = row + 3 * std::size_t{x};
+      PutPixel3(count == 2 ? first + 3 : scratch, colour);
+      PutPixel3(first, colour);
+      x += count;
+      at += 2;
+    }
+    x_ = x;
+    pos = at;
   }
 
   void Move(unsigned dx, unsigned dy) {
@@ -90,11 +123,7 @@ std::array<PixelWord, Palette::kSize> PaletteWords(const Palette& palette) {
 
 // The last pixel of a span: exactly three bytes, so that nothing after the
 // span (a skipped pixel, the row's end) is touched.
-void PutLastPixel(std::uint8_t* at, PixelWord colour) {
-  const auto low = static_cast<std::uint16_t>(colour);
-  std::memcpy(at, &low, 2);
-  at[2] = static_cast<std::uint8_t>(colour >> 16);
-}
+void PutLastPixel(std::uint8_t* at, PixelWord colour) { PutPixel3(at, colour); }
 
 // A run of one colour. Photographs are full of runs of one and two pixels in
 // no order a branch could guess: both take the same path, where a run of one
@@ -180,6 +209,7 @@ Status DecodeRunLength(const BmpHeader& header, std::span<const std::uint8_t> pi
   // pen only moves up at an end of line or a delta: only those can end the
   // picture.
   for (;;) {
+    if (encoding == Encoding::Rle8) pen.PaintShortRuns(data, pos, size, words);
     if (size - pos < 2) return EndOfData(pen);
     const unsigned count = data[pos];
     const std::uint8_t code = data[pos + 1];

@@ -394,6 +394,13 @@ const RleCase kRleCases[] = {
      3,
      {2, 1, 1, 2, 0, 0, 1, 3, 2, 1, 0, 0, 2, 1, 2, 2, 0, 1},
      {A, A, B, /**/ C, A, A, /**/ A, A, B}},
+    // A run of two with one pixel of the row left: one painted, nothing past the row.
+    {"Rle8RunOfTwoAtTheLastPixelIsCut",
+     kBiRle8,
+     3,
+     2,
+     {2, 1, 2, 2, 0, 0, 1, 3, 2, 1, 2, 2, 0, 1},
+     {C, A, A, /**/ A, A, B}},
     {"Rle8PixelsSkippedAfterARunStayWhite",
      kBiRle8,
      5,
