@@ -62,57 +62,101 @@ unsigned CodesAmong(unsigned flagged) {
   return (evenStretches & kEven) | (flagged & ~evenStretches & kOdd);
 }
 
-// Photographs are mostly single bytes and runs of one in no order a branch
-// could guess. Sixteen bytes at a time: the codes among them are found all
-// at once, and while every code is a run of one (0xC1), the chunk's output
-// is its bytes less the codes, packed by one shuffle per half. A longer run
-// ends the chunk before it, and is written on its own. Stops with fewer
-// than 17 bytes of input (a chunk and the value of a code at its end) or 16
-// of room left; returns the bytes of a run that did not fit.
+// A byte of 0xFF for each set bit of a 16-bit mask.
+__attribute__((target("ssse3"))) __m128i BytesOfBits(unsigned mask) {
+  const __m128i spread = _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(mask)),
+                                          _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+  const __m128i bit = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  return _mm_cmpeq_epi8(_mm_and_si128(spread, bit), bit);
+}
+
+// Photographs are mostly single bytes and runs of one or two, in no order a
+// branch could guess. Sixteen bytes at a time, at fixed steps: the codes
+// among them are found all at once; a run of one is its value (the code
+// left out), a run of two its value twice (the code replaced by the value),
+// and the chunk's output is its bytes so changed, packed by one shuffle per
+// half. Other runs, rare in photographs, are written where they fall. A
+// chunk depends on the one before only through whether that one's last byte
+// was a code. Stops with fewer than 17 bytes of input (a chunk and the value
+// of a code at its end) or 16 of room left, at a code; returns the bytes of
+// a run that did not fit.
 __attribute__((target("ssse3"))) std::size_t DecodeChunks(const std::uint8_t*& inAt, const std::uint8_t* end,
-                                                          std::uint8_t*& outAt, const std::uint8_t* oEnd,
+                                                          std::uint8_t*& outAt, std::uint8_t* oEnd,
                                                           std::uint8_t& runValue) {
   const std::uint8_t* in = inAt;
   std::uint8_t* o = outAt;
-  std::size_t left = 0;
+  // The last byte of the chunk before, when it was a code: its value is
+  // this chunk's first byte.
+  enum Last : unsigned { kNoCode, kRunOfOne, kRunOfTwo, kWritten };
+  unsigned last = kNoCode;
   const __m128i top = _mm_set1_epi8(static_cast<char>(0xC0));
-  const __m128i runOfOne = _mm_set1_epi8(static_cast<char>(0xC1));
+  const __m128i one = _mm_set1_epi8(static_cast<char>(0xC1));
+  const __m128i two = _mm_set1_epi8(static_cast<char>(0xC2));
   while (end - in >= 17 && oEnd - o >= 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1));
     const auto flagged = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(x, top), top)));
-    const unsigned codes = CodesAmong(flagged);
-    const unsigned longer = codes & ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, runOfOne)));
-    if (longer == 0) {
-      // A code in the last byte has its value in the next chunk: it starts it.
-      o = Pack(x, ~codes & 0xFFFFu, o);
-      in += 16 - (codes >> 15);
+    const auto ones = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, one)));
+    const auto twos = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, two)));
+    // Both ways at once, so that the chunk before's last byte is needed late.
+    const unsigned free = CodesAmong(flagged), after = CodesAmong(flagged & ~1u);
+    const unsigned codes = last != kNoCode ? after : free;
+    const unsigned doubled = codes & twos;
+    unsigned special = codes & ~ones & ~twos;
+    const unsigned keep = ~(codes & ~twos) & ~(special << 1) & (last == kWritten ? ~1u : ~0u) & 0xFFFFu;
+    const __m128i replaced = BytesOfBits(doubled);
+    const __m128i bytes = _mm_or_si128(_mm_and_si128(replaced, next), _mm_andnot_si128(replaced, x));
+    last = (codes & 0x8000u) == 0  ? kNoCode
+           : (ones & 0x8000u) != 0 ? kRunOfOne
+           : (twos & 0x8000u) != 0 ? kRunOfTwo
+                                   : kWritten;
+    if (special == 0) {
+      o = Pack(bytes, keep, o);
+      in += 16;
       continue;
     }
-    const auto at = static_cast<unsigned>(__builtin_ctz(longer));
-    o = Pack(x, ~codes & ((1u << at) - 1u), o);
-    in += at;
-    const std::size_t length = in[0] & 0x3Fu;
-    const std::uint8_t value = in[1];
-    in += 2;
-    const auto room = static_cast<std::size_t>(oEnd - o);
-    if (length <= 16 && room >= 16) {
-      // Most runs in a photograph are short: one store, the rest scratch.
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_set1_epi8(static_cast<char>(value)));
-      o += length;
-      continue;
-    }
-    const std::size_t n = std::min(room, length);
-    std::memset(o, value, n);
-    o += n;
-    if (n < length) {
-      left = length - n;
-      runValue = value;
-      break;
-    }
+    unsigned from = 0;  // where in the chunk the bytes not yet written start
+    do {
+      const auto at = static_cast<unsigned>(__builtin_ctz(special));
+      special &= special - 1;
+      o = Pack(bytes, keep & ((1u << at) - 1u) & ~((1u << from) - 1u), o);
+      const std::size_t length = in[at] & 0x3Fu;
+      const std::uint8_t value = in[at + 1];
+      from = at + 2;
+      const auto room = static_cast<std::size_t>(oEnd - o);
+      std::size_t left = 0;
+      if (length <= 16 && room >= 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_set1_epi8(static_cast<char>(value)));
+        o += length;
+      } else {
+        const std::size_t n = std::min(room, length);
+        std::memset(o, value, n);
+        o += n;
+        left = length - n;
+        runValue = value;
+      }
+      if (left != 0 || oEnd - o < 16) {
+        // Out of room: stop after this run, at the code that follows it.
+        inAt = in + from;
+        outAt = o;
+        return left;
+      }
+    } while (special != 0);
+    if (from < 16) o = Pack(bytes, keep & ~((1u << from) - 1u), o);
+    in += 16;
+  }
+  // Stopping at a code: a run of one or two in the last chunk's last byte
+  // is taken back (the one byte a run of two wrote with it), a longer run
+  // there was written with its value, which is skipped.
+  if (last == kRunOfOne || last == kRunOfTwo) {
+    --in;
+    if (last == kRunOfTwo) --o;
+  } else if (last == kWritten) {
+    ++in;
   }
   inAt = in;
   outAt = o;
-  return left;
+  return 0;
 }
 #endif
 

@@ -93,6 +93,21 @@ const FillCase kFillCases[] = {
      true,
      {36},
      {Join({Bytes(kPlain.begin(), kPlain.end() - 1), Repeat(5, 0x77), kPlain})}},
+    {"RunOfTwoInAChunksLastByte",
+     Join({Bytes(kPlain.begin(), kPlain.end() - 1), {0xC2, 0xD4}, kPlain}),
+     true,
+     {33},
+     {Join({Bytes(kPlain.begin(), kPlain.end() - 1), {0xD4, 0xD4}, kPlain})}},
+    {"RunOfTwoInAChunksLastByteAtTheDatasEnd",
+     Join({kPlain, Bytes(kPlain.begin(), kPlain.end() - 1), {0xC2, 0xD4}}),
+     true,
+     {40},
+     {Join({kPlain, Bytes(kPlain.begin(), kPlain.end() - 1), {0xD4, 0xD4}})}},
+    {"RunOfTwoSplitByTheFillsEnd",
+     Join({kPlain, {0xC2, 0x42}, kPlain, kPlain}),
+     true,
+     {17, 40},
+     {Join({kPlain, {0x42}}), Join({{0x42}, kPlain, kPlain})}},
     {"LongerRunsAndZeroRunsAmongRunsOfOne",
      Join({{0xC1, 3, 0xC3, 4, 0xC1, 5, 0xC0, 6, 7, 0xC2, 0xC1, 8}, kPlain, kPlain}),
      true,
@@ -154,8 +169,9 @@ TEST(PcxLineSourceStreams, EveryWayYieldsTheWholeStreamFillByFill) {
       if (random() % static_cast<unsigned>(longRunsIn) == 0) {
         data.push_back(static_cast<std::uint8_t>(0xC0 | (random() % 64)));
         data.push_back(static_cast<std::uint8_t>(random()));
-      } else if (pick < 25) {
-        data.push_back(0xC1);
+      } else if (pick < 35) {
+        // Runs of one and two, the most common in photographs.
+        data.push_back(pick < 25 ? 0xC1 : 0xC2);
         data.push_back(static_cast<std::uint8_t>(random()));
       } else {
         data.push_back(static_cast<std::uint8_t>(random() % 0xC0));
