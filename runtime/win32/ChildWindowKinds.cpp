@@ -9,6 +9,7 @@
 #include "runtime/win32/ChildWindow.h"
 #include "runtime/win32/PictureBoxWindow.h"
 #include "runtime/win32/PictureSurfaceWin.h"
+#include "runtime/win32/WindowHook.h"
 
 namespace rt::win32 {
 
@@ -84,9 +85,23 @@ class TextBoxWindow final : public Typed<TextBox> {
   Creation Describe() override {
     return {L"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, control_.Text()};
   }
-  void Created() override { SendMessageW(Window(), EM_SETLIMITTEXT, 0, 0); }  // no length limit
+  void Created() override {
+    SendMessageW(Window(), EM_SETLIMITTEXT, 0, 0);  // no length limit
+    editProc_ = HookWindow(Window(), &TextBoxWindow::Proc, this);
+  }
   void Updated(Property property) override {
     if (property != Property::Text) return;
+    // A hidden box shows its text to no one: the edit, whose every new
+    // text is laid out and measured, gets it only when something asks the
+    // window for anything (its text, a paint once shown), which the window
+    // procedure below sees first. A batch sets the hidden path box twice a
+    // file.
+    stale_ = true;
+    if (IsWindowVisible(Window()) != FALSE) Settle();
+  }
+  void Settle() {
+    if (!stale_ || Window() == nullptr) return;
+    stale_ = false;
     // The edit reports its own WM_SETTEXT as a change: that one is the
     // program's, whose handler has run already.
     const bool outer = settingText_;
@@ -102,6 +117,20 @@ class TextBoxWindow final : public Typed<TextBox> {
     return true;
   }
 
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = HookOwner<TextBoxWindow>(window);
+    if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    const WNDPROC edit = self->editProc_;
+    if (message == WM_NCDESTROY) {
+      UnhookWindow(window, edit);
+    } else if (message != WM_DESTROY) {
+      self->Settle();
+    }
+    return CallWindowProcW(edit, window, message, wParam, lParam);
+  }
+
+  WNDPROC editProc_ = nullptr;
+  bool stale_ = false;  // the window does not hold the control's text yet
   bool settingText_ = false;
 };
 

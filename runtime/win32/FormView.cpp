@@ -6,13 +6,14 @@
 #include <set>
 #include <utility>
 
+#include "runtime/win32/WindowHook.h"
+
 namespace rt::win32 {
 
 namespace {
 
 const wchar_t kFormClass[] = L"DodoFormWindow";
 constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which the dialog keys send
-constexpr UINT_PTR kFrameSubclassId = 1;
 
 }  // namespace
 
@@ -70,7 +71,7 @@ void FormView::CreateChildren(const std::vector<Control*>& controls) {
     }
     if (!child->Create(parent, lastInParent[parent], id++)) continue;
     if (parent != window_ && containers.insert(parent).second) {
-      SetWindowSubclass(parent, FrameProc, kFrameSubclassId, reinterpret_cast<DWORD_PTR>(this));
+      frameProcs_[parent] = HookWindow(parent, FrameProc, this);
     }
     lastInParent[parent] = child.get();
     children_.Add(std::move(child));
@@ -125,16 +126,20 @@ void FormView::Update(Control& control, Property property) {
   ChildWindow* child = children_.Of(control);
   if (child == nullptr) return;
   const HWND window = child->Window();
-  const bool hadFocus = KeyboardFocus::HasFocusWithin(window);
   switch (property) {
-    case Property::Visible:
+    case Property::Visible: {
+      // Asked only here: where the focus is costs the system a round trip.
+      const bool hadFocus = KeyboardFocus::HasFocusWithin(window);
       ShowWindow(window, control.Visible() ? SW_SHOWNA : SW_HIDE);
       focus_.KeepUsable(window, hadFocus);
       break;
-    case Property::Enabled:
+    }
+    case Property::Enabled: {
+      const bool hadFocus = KeyboardFocus::HasFocusWithin(window);
       EnableWindow(window, control.Enabled() ? TRUE : FALSE);
       focus_.KeepUsable(window, hadFocus);
       break;
+    }
     default:
       child->Update(property);
       break;
@@ -229,9 +234,12 @@ LRESULT FormView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-LRESULT CALLBACK FormView::FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
-                                     DWORD_PTR data) {
-  auto* self = reinterpret_cast<FormView*>(data);
+LRESULT CALLBACK FormView::FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = HookOwner<FormView>(window);
+  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  const auto own = self->frameProcs_.find(window);
+  if (own == self->frameProcs_.end()) return DefWindowProcW(window, message, wParam, lParam);
+  const WNDPROC frame = own->second;
   LRESULT result = 0;
   if (self->OnControlMessage(message, wParam, lParam, result)) return result;
   switch (message) {
@@ -254,12 +262,13 @@ LRESULT CALLBACK FormView::FrameProc(HWND window, UINT message, WPARAM wParam, L
       return 0;
     }
     case WM_NCDESTROY:
-      RemoveWindowSubclass(window, FrameProc, kFrameSubclassId);
+      UnhookWindow(window, frame);
+      self->frameProcs_.erase(own);
       break;
     default:
       break;
   }
-  return DefSubclassProc(window, message, wParam, lParam);
+  return CallWindowProcW(frame, window, message, wParam, lParam);
 }
 
 bool FormView::OnControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -74,8 +74,8 @@ class FormView final : public ControlView, public WindowHost {
 
  private:
   static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                    DWORD_PTR data);
+  // A frame's messages, ahead of its own procedure.
+  static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // What a control tells its parent window, the form or a frame.
@@ -104,7 +104,8 @@ class FormView final : public ControlView, public WindowHost {
   ChildWindows children_;
   KeyboardFocus focus_{children_};
   std::function<void()> onClose_;
-  bool syncing_ = false;  // the view itself is writing the form's size
+  std::map<HWND, WNDPROC> frameProcs_;  // each frame's own window procedure
+  bool syncing_ = false;                // the view itself is writing the form's size
 };
 
 }  // namespace rt::win32

@@ -198,7 +198,9 @@ void PictureSurfaceWin::Cls() {
 }
 
 void PictureSurfaceWin::Refresh() {
-  if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
+  // A hidden box has nothing on screen to renew: once shown, it is painted
+  // whole.
+  if (window_ != nullptr && IsWindowVisible(window_) != FALSE) InvalidateRect(window_, nullptr, FALSE);
 }
 
 bool PictureSurfaceWin::SaveBitmap(const std::wstring& path) {

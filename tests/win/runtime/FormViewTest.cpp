@@ -137,6 +137,32 @@ void PressKey(FormView& view, WORD key) {
   }
 }
 
+// Counts the WM_SETTEXT messages that reach a window, ahead of its own
+// procedure; put back as it was when it goes.
+class SetTextCounter {
+ public:
+  explicit SetTextCounter(HWND window) : window_(window) {
+    counter_ = this;
+    own_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+  }
+  ~SetTextCounter() {
+    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own_));
+    counter_ = nullptr;
+  }
+  SetTextCounter(const SetTextCounter&) = delete;
+  SetTextCounter& operator=(const SetTextCounter&) = delete;
+  int count = 0;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETTEXT) ++counter_->count;
+    return CallWindowProcW(counter_->own_, window, message, wParam, lParam);
+  }
+  static inline SetTextCounter* counter_ = nullptr;
+  HWND window_;
+  WNDPROC own_ = nullptr;
+};
+
 class FormViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -245,6 +271,34 @@ TEST_F(FormViewTest, TextSetByTheProgramShowsAndRaisesTheHandlerOnce) {
   EXPECT_EQ(f_.textChanges, 1);
   f_.text.SetText(L"42");
   EXPECT_EQ(f_.textChanges, 1) << "an equal text raises nothing";
+}
+
+// A hidden text box shows nothing, so its edit is not made to take (lay out
+// and measure) every text the program gives it, only the last, once
+// anything asks the window: for its text or its length, or by showing it.
+// A shown box takes each text at once.
+TEST_F(FormViewTest, AHiddenTextBoxsWindowTakesTheTextWhenAnythingAsksForIt) {
+  view_.Show();
+  Pump();
+  const HWND hidden = W(f_.hiddenText);
+  SetTextCounter setTexts(hidden);
+  f_.hiddenText.SetText(L"C:\\pictures\\a.bmp");
+  f_.hiddenText.SetText(L"C:\\pictures\\a.jpg");
+  EXPECT_EQ(setTexts.count, 0);
+  EXPECT_EQ(TextOf(hidden), L"C:\\pictures\\a.jpg");
+  EXPECT_EQ(setTexts.count, 1);
+  EXPECT_EQ(TextOf(hidden), L"C:\\pictures\\a.jpg");
+  EXPECT_EQ(setTexts.count, 1) << "the text is given once";
+
+  f_.hiddenText.SetText(L"C:\\b.gif");
+  EXPECT_EQ(GetWindowTextLengthW(hidden), 8);
+  f_.hiddenText.SetText(L"C:\\shown.pcx");
+  f_.hiddenText.SetVisible(true);
+  EXPECT_EQ(setTexts.count, 3) << "shown with its text";
+  f_.hiddenText.SetText(L"C:\\now.tga");
+  EXPECT_EQ(setTexts.count, 4) << "a shown box takes the text at once";
+  EXPECT_EQ(TextOf(hidden), L"C:\\now.tga");
+  EXPECT_EQ(f_.textChanges, 0) << "the hidden box's texts raise no other box's handler";
 }
 
 TEST_F(FormViewTest, TheUsersEditReachesTheControlAndRaisesTheHandlerOnce) {
@@ -549,6 +603,40 @@ TEST_F(FormViewTest, ThePictureBoxsImageHasItsClientSize) {
   EXPECT_EQ(client.bottom, 50);
   f_.picture.SetWidth(0);
   EXPECT_EQ(surface->ImageWidth(), 0);
+}
+
+// What the program draws into a hidden picture box shows when the box is
+// shown; a shown box's refresh repaints it.
+TEST_F(FormViewTest, APictureBoxShowsWhatWasDrawnWhileItWasHidden) {
+  f_.form.SetHeight(6000);  // the box, laid out below the window's bottom, in sight
+  view_.Show();
+  Pump();
+  f_.picture.SetWidth(24 * 15);
+  f_.picture.SetHeight(14 * 15);
+  rt::PictureSurface* surface = f_.picture.Surface();
+  ASSERT_NE(surface, nullptr);
+  const auto paint = [surface](COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    const RECT all{0, 0, 20, 10};
+    FillRect(reinterpret_cast<HDC>(surface->Hdc()), &all, brush);
+    DeleteObject(brush);
+    surface->Refresh();
+  };
+  paint(RGB(200, 0, 0));
+  f_.picture.SetVisible(true);
+  Pump();
+  const HWND box = W(f_.picture);
+  HDC dc = GetDC(box);
+  EXPECT_EQ(GetPixel(dc, 5, 5), RGB(200, 0, 0));
+  ReleaseDC(box, dc);
+
+  paint(RGB(0, 0, 200));
+  RECT invalid{};
+  EXPECT_TRUE(GetUpdateRect(box, &invalid, FALSE)) << "a shown box is repainted after a refresh";
+  Pump();
+  dc = GetDC(box);
+  EXPECT_EQ(GetPixel(dc, 5, 5), RGB(0, 0, 200));
+  ReleaseDC(box, dc);
 }
 
 TEST_F(FormViewTest, TheFileListShowsItsEntries) {
