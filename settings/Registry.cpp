@@ -31,14 +31,21 @@ std::wstring Registry::GetRegString(Key root, const std::wstring& keyPath, const
 
 bool Registry::SaveRegString(Key root, const std::wstring& keyPath, const std::wstring& valueName,
                              const std::wstring& text) {
+  return SaveRegStrings(root, keyPath, {{valueName, text}});
+}
+
+bool Registry::SaveRegStrings(Key root, const std::wstring& keyPath, const Values& values) {
   Key key = 0;
   api_.CreateKey(root, rt::ToAnsi(keyPath), &key);
-  const std::string data = rt::ToAnsi(text);
-  const long result =
-      api_.SetValue(key, rt::ToAnsi(valueName), rt::RegistryApi::kRegSz,
-                    reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<std::uint32_t>(data.size()));
+  bool written = true;
+  for (const auto& [valueName, text] : values) {
+    const std::string data = rt::ToAnsi(text);
+    written &=
+        api_.SetValue(key, rt::ToAnsi(valueName), rt::RegistryApi::kRegSz,
+                      reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<std::uint32_t>(data.size())) == 0;
+  }
   if (key != 0) api_.CloseKey(key);
-  return result == 0;
+  return written;
 }
 
 void Registry::DeleteRegKey(Key root, const std::wstring& keyPath) { api_.DeleteKeyTree(root, rt::ToAnsi(keyPath)); }

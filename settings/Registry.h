@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/Registry.h"
 
@@ -22,6 +24,11 @@ class Registry {
   // Writes REG_SZ without a terminating zero. False when the value could not
   // be written; callers that follow the program's rule of silence ignore it.
   bool SaveRegString(Key root, const std::wstring& keyPath, const std::wstring& valueName, const std::wstring& text);
+  // Name and text of each value, in order, each written as SaveRegString
+  // writes it, the key made and opened once for all. False when any could
+  // not be written.
+  using Values = std::vector<std::pair<std::wstring, std::wstring>>;
+  bool SaveRegStrings(Key root, const std::wstring& keyPath, const Values& values);
   void DeleteRegKey(Key root, const std::wstring& keyPath);
 
  private:

@@ -21,16 +21,17 @@ Settings Settings::Load(Registry& registry) {
 }
 
 void Settings::Save(Registry& registry) const {
-  SaveQuality(registry);
-  registry.SaveRegString(kUser, kSettingsKey, kLastBatchType, LastBatchType);
-  registry.SaveRegString(kUser, kSettingsKey, kDefaultBatchType, DefaultBatchType);
-  registry.SaveRegString(kUser, kSettingsKey, kPromptBatchOverwrite, PromptBatchOverwrite);
+  registry.SaveRegStrings(kUser, kSettingsKey,
+                          {{kDefaultQuality, DefaultQuality},
+                           {kLastQualityUsed, LastQualityUsed},
+                           {kLastBatchType, LastBatchType},
+                           {kDefaultBatchType, DefaultBatchType},
+                           {kPromptBatchOverwrite, PromptBatchOverwrite}});
 }
 
 bool Settings::SaveQuality(Registry& registry) const {
-  bool written = registry.SaveRegString(kUser, kSettingsKey, kDefaultQuality, DefaultQuality);
-  written &= registry.SaveRegString(kUser, kSettingsKey, kLastQualityUsed, LastQualityUsed);
-  return written;
+  return registry.SaveRegStrings(kUser, kSettingsKey,
+                                 {{kDefaultQuality, DefaultQuality}, {kLastQualityUsed, LastQualityUsed}});
 }
 
 }  // namespace settings

@@ -86,6 +86,7 @@ long FakeRegistry::CreateKey(Key root, const std::string& path, Key* key) {
   }
   *key = next_++;
   handles_[*key] = full;
+  ++keysCreated;
   return 0;
 }
 

@@ -47,6 +47,7 @@ class FakeRegistry : public rt::RegistryApi {
   // Paths under which every write is refused, as without administrator rights.
   std::set<std::string> readOnlyRoots;
   std::vector<std::string> writeLog;  // "key|name" in order of writes
+  std::size_t keysCreated = 0;        // CreateKey calls that gave a key
 
  private:
   static std::string Fold(std::string s);

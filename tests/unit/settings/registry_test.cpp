@@ -79,6 +79,23 @@ TEST_F(RegistryModule, FailedWriteChangesNothing) {
   EXPECT_TRUE(api.Keys().empty());
 }
 
+TEST_F(RegistryModule, SeveralValuesOfOneKeyAreWrittenInOrderThroughOneOpening) {
+  api.Put(kKey, "LastQualityUsed", "50");
+  EXPECT_TRUE(registry.SaveRegStrings(kUser, L"Software\\jex\\dodozuzado",
+                                      {{L"DefaultQuality", L"1"}, {L"LastQualityUsed", L"85"}, {L"Empty", L""}}));
+  EXPECT_EQ(api.writeLog,
+            (std::vector<std::string>{kKey + "|DefaultQuality", kKey + "|LastQualityUsed", kKey + "|Empty"}));
+  EXPECT_EQ(api.keysCreated, 1u);
+  EXPECT_EQ(api.OpenHandles(), 0u);
+  EXPECT_EQ(api.Get(kKey, "LastQualityUsed")->data, (std::vector<std::uint8_t>{'8', '5'}));
+  EXPECT_TRUE(api.Get(kKey, "Empty")->data.empty());
+
+  api.readOnlyRoots = {"HKCR"};
+  EXPECT_FALSE(registry.SaveRegStrings(kClasses, L"giffile\\shell", {{L"", L"x"}, {L"a", L"y"}}));
+  EXPECT_FALSE(api.HasKey("HKCR\\giffile"));
+  EXPECT_EQ(api.OpenHandles(), 0u);
+}
+
 TEST_F(RegistryModule, DeleteRemovesSubkeysAndIgnoresMissingKeys) {
   api.Put("HKCR\\giffile\\shell\\Convert to jpeg\\Command", "", "x");
   api.Put("HKCR\\giffile\\shell\\open\\command", "", "y");
