@@ -81,7 +81,7 @@ __attribute__((target("ssse3"))) __m128i BytesOfBits(unsigned mask) {
 // of a code at its end) or 16 of room left, at a code; returns the bytes of
 // a run that did not fit.
 __attribute__((target("ssse3"))) std::size_t DecodeChunks(const std::uint8_t*& inAt, const std::uint8_t* end,
-                                                          std::uint8_t*& outAt, std::uint8_t* oEnd,
+                                                          std::uint8_t*& outAt, const std::uint8_t* oEnd,
                                                           std::uint8_t& runValue) {
   const std::uint8_t* in = inAt;
   std::uint8_t* o = outAt;
