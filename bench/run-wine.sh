@@ -3,7 +3,7 @@
 # library alone under Wine, against cjpeg and ImageMagick. See bench/README.md.
 #
 #   bench/run-wine.sh             every part, 5 rounds
-#   bench/run-wine.sh 9 bmp48     9 rounds of one part (bmp48 mixed memory many)
+#   bench/run-wine.sh 9 bmp48     9 rounds of one part (bmp48 mixed memory many perfile)
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"

@@ -3,7 +3,7 @@
 ImageMagick, and the library alone through its exports.
 
     bench/run-wine.sh                       builds, makes the corpus, runs this
-    bench/wine_bench.py [ROUNDS] [PART...]  PART: bmp48 mixed memory many
+    bench/wine_bench.py [ROUNDS] [PART...]  PART: bmp48 mixed memory many perfile
 
 Timings (parts bmp48 and mixed) come in interleaved rounds: each round runs
 every command once, in turn, so that load from elsewhere on the machine falls
@@ -40,7 +40,9 @@ the 48-picture batch (VmHWM of its Wine process) less its resident size idle
 (the same batch window waiting, without "Use as default"), against one
 picture's 24-bit size. Part many: a 500-file batch of four sizes, with the
 program's resident size and GDI objects (bench/win32/gdi_watch.cpp) as the
-files are done.
+files are done. Part perfile: the program's own cost per file, the
+unattended batch over 200 copies of a 1x1 BMP against one copy (the
+difference over 199), beside the library's calls for the same 200 files.
 """
 import os
 import shutil
@@ -259,6 +261,74 @@ def many():
         print(f"| {n} | {rss * 1024 / 1e6 if rss else float('nan'):.1f} | {gdi if gdi is not None else '-'} |")
 
 
+def tiny_bmp():
+    """A 1x1 24-bit Windows bitmap: a file whose conversion costs the library
+    next to nothing."""
+    pixels = bytes([50, 100, 200, 0])  # one blue-green-red pixel, its row padded to four bytes
+
+    def le(value, size):
+        return value.to_bytes(size, "little")
+
+    info = (le(40, 4) + le(1, 4) + le(1, 4) + le(1, 2) + le(24, 2) + le(0, 4) + le(len(pixels), 4) +
+            le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4))
+    return b"BM" + le(14 + len(info) + len(pixels), 4) + le(0, 4) + le(14 + len(info), 4) + info + pixels
+
+
+def per_file(rounds, count=200):
+    folders = {}
+    for n in (1, count):
+        path = os.path.join(WORK, f"perfile-{n}")
+        shutil.rmtree(path, ignore_errors=True)
+        os.makedirs(path)
+        for i in range(n):
+            with open(os.path.join(path, f"p{i:03d}.bmp"), "wb") as out:
+                out.write(tiny_bmp())
+        folders[n] = path
+    set_settings("*.bmp", unattended=True)
+    programs = {"program": os.path.join(APP, "dodozuzado.exe")}
+    before = os.environ.get("BENCH_BEFORE")
+    if before:
+        programs["program, before"] = os.path.join(before, "dodozuzado.exe")
+
+    def reset(path):
+        for entry in os.listdir(path):
+            if entry.endswith(".jpg"):
+                os.remove(os.path.join(path, entry))
+
+    def run(argv, path, n):
+        reset(path)
+        wall, _, output = timed(argv)
+        done = sum(1 for e in os.listdir(path) if e.endswith(".jpg"))
+        if done != n:
+            sys.exit(f"wine_bench: {argv} wrote {done} of {n} files")
+        return wall, output
+
+    walls = {(who, n): [] for who in programs for n in folders}
+    inside = []
+    for round_number in range(rounds + 1):
+        for who, exe in programs.items():
+            for n, path in folders.items():
+                wall, _ = run(["wine", exe, "?" + winpath(path)], path, n)
+                if round_number > 0:
+                    walls[(who, n)].append(wall)
+        _, output = run(["wine", os.path.join(APP, "dll_bench.exe"), winpath(folders[count]), "*.bmp"],
+                        folders[count], count)
+        fields = output.split()
+        if round_number > 0:
+            inside.append(float(fields[3]) + float(fields[5]))
+    for path in folders.values():
+        reset(path)
+    print(f"\nperfile: the unattended batch of 1 and of {count} copies of a 1x1 BMP, {rounds} interleaved rounds")
+    print(f"| command | 1 file | {count} files | per file |")
+    print("|:---|---:|---:|---:|")
+    for who in programs:
+        one, many = walls[(who, 1)], walls[(who, count)]
+        per = statistics.median((b - a) / (count - 1) for a, b in zip(one, many))
+        print(f"| {who} | {statistics.median(one) * 1000:.0f} ms | {statistics.median(many) * 1000:.0f} ms | "
+              f"{per * 1000:.2f} ms |")
+    print(f"library's calls (dll_bench.exe, load + save) per file: {statistics.median(inside) / count:.2f} ms")
+
+
 def main():
     args = sys.argv[1:]
     rounds = int(args.pop(0)) if args and args[0].isdigit() else 5
@@ -282,6 +352,8 @@ def main():
                 memory()
             elif part == "many":
                 many()
+            elif part == "perfile":
+                per_file(rounds)
             else:
                 sys.exit(f"wine_bench: unknown part {part}")
     finally:
