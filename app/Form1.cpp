@@ -91,4 +91,11 @@ void Form1::Unload() {
   if (cancel == 0) services_.host.Destroy();
 }
 
+void Form1::UnloadAndEnd() {
+  int cancel = 0;
+  Form_Unload(cancel);
+  if (cancel == 0) services_.host.DestroyAndEnd(ExitCode());
+  services_.host.EndProgram(ExitCode());
+}
+
 }  // namespace app

@@ -76,6 +76,8 @@ class Form1 {
 
   // Unloads the window: runs Form_Unload, then destroys it.
   void Unload();
+  // Unloads the window and ends the program at once; never returns.
+  void UnloadAndEnd();
 
   // The program's exit code so far: 1 once a file was not converted, else 0.
   int ExitCode() const { return anyNotConverted_ ? 1 : 0; }

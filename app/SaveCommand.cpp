@@ -64,8 +64,7 @@ void Form1::ShowBatchReport() {
 
 void Form1::EndSave() {
   if (BatchRunning) return;
-  Unload();
-  services_.host.EndProgram(ExitCode());
+  UnloadAndEnd();
 }
 
 void Form1::SaveAsJpg_Click() {
@@ -83,8 +82,7 @@ void Form1::SaveAsJpg_Click() {
       // Ends the program, a running batch too.
       anyNotConverted_ = true;
       ShowBatchReport();
-      Unload();
-      services_.host.EndProgram(ExitCode());
+      UnloadAndEnd();
   }
   txtFile.SetText(plan.choice.output);
 

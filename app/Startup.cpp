@@ -68,8 +68,7 @@ void Form1::Form_Load() {
       if (bDefault.Value() == 1) {
         services_.host.Show();
         Batch_Click();
-        Unload();
-        services_.host.EndProgram(ExitCode());
+        UnloadAndEnd();
       }
       return;
     case Mode::SingleFile:

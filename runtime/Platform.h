@@ -105,6 +105,13 @@ class WindowHost {
   virtual void Destroy() = 0;
   // Ends the program at once with this exit code. Never returns.
   [[noreturn]] virtual void EndProgram(int exitCode) = 0;
+  // The window goes and the program ends at once, the form's unload
+  // handler having run. A platform may leave taking the window down to the
+  // end of the process. Never returns.
+  virtual void DestroyAndEnd(int exitCode) {
+    Destroy();
+    EndProgram(exitCode);
+  }
 };
 
 }  // namespace rt

@@ -195,6 +195,11 @@ void FormView::Destroy() {
 
 void FormView::EndProgram(int exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }
 
+void FormView::DestroyAndEnd(int exitCode) {
+  if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
+  EndProgram(exitCode);
+}
+
 // --- Messages ----------------------------------------------------------------
 
 LRESULT CALLBACK FormView::FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

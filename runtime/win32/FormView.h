@@ -71,6 +71,10 @@ class FormView final : public ControlView, public WindowHost {
   void RepaintNow() override;
   void Destroy() override;
   [[noreturn]] void EndProgram(int exitCode) override;
+  // Hides the window and ends: the system takes the windows down with the
+  // process, at a fraction of what destroying 28 windows one by one costs
+  // (under Wine 8-12 ms, each child's destruction a dozen server calls).
+  void DestroyAndEnd(int exitCode) override;
 
  private:
   static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
