@@ -103,9 +103,12 @@ bool ReachedThroughLink(HANDLE file, const std::wstring& fullPath) {
 enum class Look { Nothing, PlainFile, SomethingElse, Failed };
 
 // What the name is, without following a link; a plain file's handle (no
-// access) stays open in `file` for the caller. With `findDanglingLinks` a
-// name that cannot be opened is also tried by an exclusive creation, which
-// is what tells a link to nothing from no entry at all.
+// access) stays open in `file` for the caller. With `findDanglingLinks` the
+// name is first tried by an exclusive creation, gone again when closed:
+// that alone tells a free name, the usual case, at once (under Wine every
+// call on a missing name reads the whole folder, to match it without regard
+// to case), and tells a link to nothing, which cannot be opened yet takes
+// the name, from no entry at all.
 Look LookAt(const std::wstring& path, bool findDanglingLinks, std::wstring& fullPath, HANDLE& file, DWORD& error) {
   file = INVALID_HANDLE_VALUE;
   fullPath = UsablePath(path) ? FullPath(path) : std::wstring();
@@ -113,14 +116,7 @@ Look LookAt(const std::wstring& path, bool findDanglingLinks, std::wstring& full
     error = ERROR_INVALID_NAME;
     return Look::Failed;
   }
-  file = CreateFileW(fullPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    error = GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND) return Look::Failed;
-    if (!findDanglingLinks) return Look::Nothing;
-    // A link whose target is missing cannot be opened, yet the name is
-    // taken: only an exclusive creation tells.
+  if (findDanglingLinks) {
     const HANDLE made = CreateFileW(fullPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (made != INVALID_HANDLE_VALUE) {
@@ -128,7 +124,16 @@ Look LookAt(const std::wstring& path, bool findDanglingLinks, std::wstring& full
       return Look::Nothing;
     }
     error = GetLastError();
-    return IsTaken(error) ? Look::SomethingElse : Look::Failed;
+    if (!IsTaken(error)) return Look::Failed;
+  }
+  file = CreateFileW(fullPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) return Look::Failed;
+    // Where the creation found the name taken, nothing that opens under it
+    // is a link to nothing.
+    return findDanglingLinks ? Look::SomethingElse : Look::Nothing;
   }
   BY_HANDLE_FILE_INFORMATION info{};
   const bool plain = GetFileInformationByHandle(file, &info) != FALSE &&
