@@ -85,9 +85,11 @@ void* Take(std::size_t size, std::size_t* capacity) {
   void* block = nullptr;
   if (size >= kMinKeptBytes) {
     const Locked locked;
-    // The smallest that fits, if it is no more than twice the size: a small
-    // block must not take one that a larger block of the same picture
-    // (libjpeg asks for the chroma before the luma) would find kept.
+    // The smallest that fits, if it is no more than three times the size: a
+    // small block must not take one that a larger block of the same picture
+    // would find kept (libjpeg asks for the chroma, a quarter of the luma,
+    // before the luma), but a smaller file's read buffer may take the block
+    // a larger one left (an RLE after a PCX of the same picture size).
     Kept* best = nullptr;
     // Otherwise the largest smaller one, which the new block replaces: a
     // larger picture than the kept blocks were made for is in hand, and its
@@ -96,7 +98,7 @@ void* Take(std::size_t size, std::size_t* capacity) {
     for (Kept& kept : g_kept) {
       if (!kept.block) continue;
       if (kept.capacity >= size) {
-        if (kept.capacity / 2 <= size && (!best || kept.capacity < best->capacity)) best = &kept;
+        if (kept.capacity / 3 <= size && (!best || kept.capacity < best->capacity)) best = &kept;
       } else if (!replaced || kept.capacity > replaced->capacity) {
         replaced = &kept;
       }

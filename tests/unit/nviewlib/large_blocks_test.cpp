@@ -39,9 +39,9 @@ TEST(LargeBlocks, AGivenBackBlockServesTheNextRequestThatFitsIt) {
   blocks::GiveBack(first);
   EXPECT_EQ(blocks::KeptBytes(), room);
 
-  for (const std::size_t size : {12 * kMB, 13 * kMB, 7 * kMB}) {
+  for (const std::size_t size : {12 * kMB, 13 * kMB, 7 * kMB, room / 3}) {
     // The next picture of the same size; a little larger, within the room;
-    // smaller, within half.
+    // smaller, down to a third.
     std::size_t capacity = 0;
     void* block = blocks::Take(size, &capacity);
     EXPECT_EQ(block, first) << size;
@@ -52,7 +52,7 @@ TEST(LargeBlocks, AGivenBackBlockServesTheNextRequestThatFitsIt) {
 
   // Much smaller: a new block, the kept one left for a larger block.
   std::size_t smallCapacity = 0;
-  void* small = blocks::Take(room / 2 - 1, &smallCapacity);
+  void* small = blocks::Take(room / 3 - 1, &smallCapacity);
   EXPECT_NE(small, first);
   EXPECT_EQ(blocks::KeptBytes(), room);
   blocks::GiveBack(small);
