@@ -61,14 +61,16 @@ void* NewBlockOfExactly(std::size_t capacity) {
   return raw + kHeaderBytes;
 }
 
-// A new large block has room for an eighth more: the next file of a batch is
-// often a little larger than this one (the same picture size, compressed
-// differently), and then still fits. The room is never touched unless used,
-// so it costs address space, not memory; when that is short, the exact size.
+// A new large block has room for a quarter more: the files of a batch's
+// pictures of one size differ about that much (a photograph's PCX is up to a
+// quarter larger than its BMP: one byte in four has both top bits set and
+// takes two), and the next one then still fits. The room is never touched
+// unless used, so it costs address space, not memory; when that is short,
+// the exact size.
 constexpr std::size_t kRoomGranule = std::size_t{64} << 10;
 
 std::size_t WithRoom(std::size_t size) {
-  const std::size_t wanted = size + size / 8;
+  const std::size_t wanted = size + size / 4;
   const std::size_t rounded = (wanted + kRoomGranule - 1) / kRoomGranule * kRoomGranule;
   return rounded < size ? size : rounded;  // no room at the very top of the address space
 }

@@ -24,7 +24,7 @@ inline constexpr std::size_t kMinKeptBytes = std::size_t{512} << 10;
 inline constexpr std::size_t kMaxKeptBlocks = 4;
 
 // A block of at least `size` bytes: the smallest kept one that fits (no
-// more than three times the size), otherwise a new one from the heap with an eighth more room, which replaces
+// more than three times the size), otherwise a new one from the heap with a quarter more room, which replaces
 // the largest kept block smaller than `size` (that one is freed first, so
 // that a growing picture's blocks are not held beside the older ones). Null
 // when the memory is not there. `capacity`, when given, receives the block's

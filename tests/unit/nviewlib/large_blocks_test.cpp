@@ -33,13 +33,13 @@ TEST(LargeBlocks, AGivenBackBlockServesTheNextRequestThatFitsIt) {
   std::size_t room = 0;
   void* first = blocks::Take(12 * kMB, &room);
   ASSERT_NE(first, nullptr);
-  // An eighth more than asked for: the next file of a batch, a little larger, still fits.
-  EXPECT_GE(room, 12 * kMB + 12 * kMB / 8);
+  // A quarter more than asked for: the next file of a batch, a little larger, still fits.
+  EXPECT_GE(room, 12 * kMB + 12 * kMB / 4);
   std::memset(first, 0xAB, room);  // the whole capacity is usable
   blocks::GiveBack(first);
   EXPECT_EQ(blocks::KeptBytes(), room);
 
-  for (const std::size_t size : {12 * kMB, 13 * kMB, 7 * kMB, room / 3}) {
+  for (const std::size_t size : {12 * kMB, 15 * kMB, 7 * kMB, room / 3}) {
     // The next picture of the same size; a little larger, within the room;
     // smaller, down to a third.
     std::size_t capacity = 0;
@@ -109,9 +109,9 @@ TEST(LargeBlocks, AGrowingBatchHoldsOnePicturesBlocks) {
     blocks::GiveBack(chroma2);
     blocks::GiveBack(lumaBlock);
     // The read buffer and the luma share one block; with the room, at most
-    // an eighth more than this picture's blocks (and a granule each).
+    // a quarter more than this picture's blocks (and a granule each).
     const std::size_t need = sizes[0] + sizes[1] + sizes[2];
-    EXPECT_LE(blocks::KeptBytes(), need + need / 8 + std::size_t{3} * 64 * 1024) << "picture " << picture;
+    EXPECT_LE(blocks::KeptBytes(), need + need / 4 + std::size_t{3} * 64 * 1024) << "picture " << picture;
   }
   // Picture 0 takes three new blocks; each growing picture three more; the
   // last three none.
