@@ -15,6 +15,9 @@ rounds="$1" a="$2" b="$3" folder="$(cd "$4" && pwd)" pattern="${5:-*}"
 export WINEPREFIX="$ROOT/build/wineprefix-bench" WINEDEBUG=-all
 (wineserver -p </dev/null >/dev/null 2>&1 &)  # kept up between the runs, as a session keeps it
 sleep 0.5
+# The prefix's service processes start with the first program and keep its
+# output open: let them start with one that has none.
+wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 for _ in $(seq "$rounds"); do
   for dir in "$a" "$b"; do
     rm -f "$folder"/*.jpg

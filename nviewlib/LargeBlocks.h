@@ -13,8 +13,9 @@
 // it.
 //
 // Keeping is off until a caller turns it on (the DLL does); while it is off
-// every block goes straight back to the heap. Not thread-safe: the library
-// makes one load or save at a time.
+// every block goes straight back to the heap. Blocks may be taken and given
+// back from several threads at once (the JPEG writer's strips do); turning
+// keeping on or off is for one thread while no other uses the blocks.
 namespace nv::large_blocks {
 
 // Blocks smaller than this are never kept: the heap reuses them well itself.
