@@ -1,6 +1,4 @@
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,14 +7,6 @@
 
 namespace nv::bmp {
 namespace {
-
-// Writes a pixel given as a little-endian word (blue in the low byte):
-// exactly three bytes.
-inline void PutPixel3(std::uint8_t* at, std::uint32_t colour) {
-  const auto low = static_cast<std::uint16_t>(colour);
-  std::memcpy(at, &low, 2);
-  at[2] = static_cast<std::uint8_t>(colour >> 16);
-}
 
 // The pen of a run-length stream: a position counted from the bottom-left
 // corner, as the stream counts it. Pixels right of the picture are dropped;
@@ -58,8 +48,7 @@ class RlePen {
   // those, as long as they fit in the row, in one tight loop with the pen in
   // locals. Stops at any other code, or with fewer than two bytes left;
   // every pixel takes exactly its three bytes (PaintRun's scheme).
-  template <typename Words>
-  void PaintShortRuns(const std::uint8_t* data, std::size_t& pos, std::size_t size, const Words& words) {
+  void PaintShortRuns(const std::uint8_t* data, std::size_t& pos, std::size_t size, const PackedPalette& words) {
     if (row_ == nullptr) return;
     std::uint8_t* const row = row_;
     unsigned x = x_;
@@ -70,8 +59,8 @@ class RlePen {
       if (count - 1u > 1u || count > width_ - x) break;
       const auto colour = words[data[at + 1]];
       std::uint8_t* const first = row + 3 * std::size_t{x};
-      PutPixel3(count == 2 ? first + 3 : scratch, colour);
-      PutPixel3(first, colour);
+      PutPixelWord(count == 2 ? first + 3 : scratch, colour);
+      PutPixelWord(first, colour);
       x += count;
       at += 2;
     }
@@ -104,27 +93,6 @@ void PutBgr(std::uint8_t* at, const Bgr& colour) {
   at[2] = colour[2];
 }
 
-// A colour as a little-endian word, blue in the low byte: one store writes a
-// pixel and the first byte of the next.
-static_assert(std::endian::native == std::endian::little);
-using PixelWord = std::uint32_t;
-
-PixelWord ToWord(const Bgr& colour) {
-  return PixelWord{colour[0]} | (PixelWord{colour[1]} << 8) | (PixelWord{colour[2]} << 16);
-}
-
-// The palette as words, made once per picture.
-std::array<PixelWord, Palette::kSize> PaletteWords(const Palette& palette) {
-  std::array<PixelWord, Palette::kSize> words{};
-  for (int i = 0; i < Palette::kSize; ++i)
-    words[static_cast<std::size_t>(i)] = ToWord(palette[static_cast<std::uint8_t>(i)]);
-  return words;
-}
-
-// The last pixel of a span: exactly three bytes, so that nothing after the
-// span (a skipped pixel, the row's end) is touched.
-void PutLastPixel(std::uint8_t* at, PixelWord colour) { PutPixel3(at, colour); }
-
 // A run of one colour. Photographs are full of runs of one and two pixels in
 // no order a branch could guess: both take the same path, where a run of one
 // writes its would-be second pixel to a scratch place. Longer runs: every
@@ -134,13 +102,13 @@ void PaintRun(const RlePen::Span& span, PixelWord colour) {
   if (span.visible == 0) return;
   if (span.visible <= 2) {
     std::uint8_t scratch[3];
-    PutLastPixel(span.visible == 2 ? span.at + 3 : scratch, colour);
-    PutLastPixel(span.at, colour);
+    PutPixelWord(span.visible == 2 ? span.at + 3 : scratch, colour);
+    PutPixelWord(span.at, colour);
     return;
   }
   std::uint8_t* at = span.at;
   for (unsigned i = 1; i < span.visible; ++i, at += 3) std::memcpy(at, &colour, 4);
-  PutLastPixel(at, colour);
+  PutPixelWord(at, colour);
 }
 
 // A run of two alternating colours, the first one first (RLE4).
@@ -164,7 +132,7 @@ std::size_t AbsoluteBytes(Encoding encoding, unsigned count) {
 
 // Paints as many of the run's `count` pixels as `bytes` hold.
 void PaintAbsolute(Encoding encoding, std::span<const std::uint8_t> bytes, unsigned count, const Palette& palette,
-                   const std::array<PixelWord, Palette::kSize>& words, RlePen& pen) {
+                   const PackedPalette& words, RlePen& pen) {
   switch (encoding) {
     case Encoding::Rle4: {
       const RlePen::Span span = pen.Advance(std::min<unsigned>(count, static_cast<unsigned>(bytes.size() * 2)));
@@ -182,10 +150,7 @@ void PaintAbsolute(Encoding encoding, std::span<const std::uint8_t> bytes, unsig
     }
     default: {
       const RlePen::Span span = pen.Advance(std::min<unsigned>(count, static_cast<unsigned>(bytes.size())));
-      if (span.visible == 0) return;
-      std::uint8_t* at = span.at;
-      for (unsigned i = 0; i + 1 < span.visible; ++i, at += 3) std::memcpy(at, &words[bytes[i]], 4);
-      PutLastPixel(at, words[bytes[span.visible - 1]]);
+      if (span.visible > 0) words.PaintRow(bytes.data(), span.visible, span.at);
       return;
     }
   }
@@ -200,7 +165,7 @@ Status EndOfData(const RlePen& pen) { return pen.OnLastRow() ? Status::Ok : Stat
 Status DecodeRunLength(const BmpHeader& header, std::span<const std::uint8_t> pixels, Canvas& canvas) {
   const Encoding encoding = header.encoding;
   const auto& palette = header.palette;
-  const auto words = PaletteWords(palette);
+  const PackedPalette words(palette);
   RlePen pen(header, canvas);
   const std::uint8_t* const data = pixels.data();
   const std::size_t size = pixels.size();
@@ -221,7 +186,7 @@ Status DecodeRunLength(const BmpHeader& header, std::span<const std::uint8_t> pi
         PaintRun(pen.Advance(count), palette[code >> 4], palette[code & 0x0F]);
       } else {
         if (size - pos < 2) return EndOfData(pen);
-        const PixelWord colour = ToWord({code, data[pos], data[pos + 1]});
+        const PixelWord colour = ToPixelWord({code, data[pos], data[pos + 1]});
         pos += 2;
         PaintRun(pen.Advance(count), colour);
       }

@@ -19,7 +19,6 @@
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -161,6 +160,10 @@ Placement PlaceFrame(const GifFileType* gif) {
   return p;
 }
 
+// Whether a frame has no transparent colour: none given (-1), or an index
+// no colour has.
+bool Opaque(int transparentIndex) { return transparentIndex < 0 || transparentIndex >= Palette::kSize; }
+
 // Draws each decoded line on its canvas row.
 class RowDrawer final : public GifLineSink {
  public:
@@ -170,24 +173,18 @@ class RowDrawer final : public GifLineSink {
         frameWidth_(frameWidth),
         place_(place),
         palette_(palette),
+        packed_(palette),
         transparentIndex_(transparentIndex),
-        canvas_(canvas) {
-    for (int i = 0; i < Palette::kSize; ++i) {
-      const Bgr& c = palette[static_cast<std::uint8_t>(i)];
-      packed_[static_cast<std::size_t>(i)] = c[0] | (std::uint32_t{c[1]} << 8) | (std::uint32_t{c[2]} << 16);
-    }
-  }
+        opaque_(Opaque(transparentIndex)),
+        canvas_(canvas) {}
 
   void Line(std::size_t n, const std::uint8_t* pixels) override {
     const int y = place_.top + rows_[n];
     if (y >= place_.canvasHeight || place_.left >= place_.canvasWidth) return;
     const int visible = std::min(frameWidth_, place_.canvasWidth - place_.left);
     std::uint8_t* out = canvas_.Row(y) + static_cast<std::size_t>(place_.left) * 3;
-    if (transparentIndex_ < 0 || transparentIndex_ >= Palette::kSize) {
-      // Four bytes a pixel, the fourth overwritten by the next pixel; the
-      // last one takes three.
-      for (int x = 0; x + 1 < visible; ++x, out += 3) std::memcpy(out, &packed_[pixels[x]], 4);
-      palette_.Put(out, pixels[visible - 1]);
+    if (opaque_) {
+      packed_.PaintRow(pixels, static_cast<std::size_t>(visible), out);
       return;
     }
     for (int x = 0; x < visible; ++x, out += 3) {
@@ -202,9 +199,10 @@ class RowDrawer final : public GifLineSink {
   int frameWidth_;
   const Placement& place_;
   const Palette& palette_;
+  PackedPalette packed_;
   int transparentIndex_;
+  bool opaque_;
   Canvas& canvas_;
-  std::array<std::uint32_t, Palette::kSize> packed_{};  // each colour as the canvas's three bytes
 };
 
 Status DecodeFirstFrame(std::span<const std::uint8_t> data, Canvas& canvas) {
@@ -230,10 +228,9 @@ Status DecodeFirstFrame(std::span<const std::uint8_t> data, Canvas& canvas) {
   // A frame that covers the whole screen and has no transparent pixels
   // draws every pixel of every row it decodes: the rows need no white
   // first, only those the data do not reach, afterwards.
-  const bool opaque = transparentIndex < 0 || transparentIndex >= Palette::kSize;
   const bool coversScreen =
       place.left == 0 && place.top == 0 && frame.Width >= place.canvasWidth && frame.Height >= place.canvasHeight;
-  const bool drawsEveryPixel = opaque && coversScreen;
+  const bool drawsEveryPixel = Opaque(transparentIndex) && coversScreen;
   if (const Status s = drawsEveryPixel ? canvas.AllocateUnfilled(place.canvasWidth, place.canvasHeight)
                                        : canvas.Allocate(place.canvasWidth, place.canvasHeight);
       s != Status::Ok) {

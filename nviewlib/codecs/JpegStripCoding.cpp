@@ -24,17 +24,21 @@ struct alignas(64) CodedStrip {
   // The DC value of each component the strip's prediction starts from.
   int startDc[MAX_COMPONENTS] = {};
   // First libjpeg's coded bytes; then the strip's bits alone, moved to
-  // their place in the scan, in `placed` bytes: the first (the scan's byte
-  // firstBit / 8, which it shares with the strip before when it begins
+  // their place in the scan (PlacedBytes of them): the first (the scan's
+  // byte firstBit / 8, which it shares with the strip before when it begins
   // inside a byte, the other strip's bits 0 there), the bytes between,
   // stuffed as the file holds them, and the last (which it shares with the
   // next strip when it ends inside a byte).
   std::vector<std::uint8_t> bytes;
-  std::size_t placed = 0;
   Status status = Status::Ok;
 };
 
 namespace {
+
+// How many of the scan's bytes the strip's bits fall in.
+std::size_t PlacedBytes(const CodedStrip& strip) {
+  return static_cast<std::size_t>((strip.firstBit % 8 + strip.bits + 7) / 8);
+}
 
 // libjpeg's coder writes into the strip's bytes, which grow when full.
 struct GrowingDestination {
@@ -210,7 +214,7 @@ Status PlaceBits(CodedStrip& strip) {
   if (endBits > 0) bytes[kept - 1] = static_cast<std::uint8_t>(bytes[kept - 1] & (0xFF00u >> endBits));
 
   const int phase = static_cast<int>(strip.firstBit % 8);
-  const std::size_t placed = strip.placed;
+  const std::size_t placed = PlacedBytes(strip);
   try {
     if (bytes.size() < placed) bytes.resize(placed);
   } catch (const std::bad_alloc&) {
@@ -296,7 +300,6 @@ Status StripCoding::Code(j_compress_ptr picture, const CoefficientTarget& target
     strip.share = &shares[i];
     strip.firstBit = position;
     if (!CodedBits(picture, shares[i].counts, strip.bits)) return Status::CodecFailure;
-    strip.placed = static_cast<std::size_t>((position % 8 + strip.bits + 7) / 8);
     for (int c = 0; c < target.components; ++c) strip.startDc[c] = i == 0 ? 0 : shares[i - 1].lastDc[c];
     position += strip.bits;
   }
@@ -314,7 +317,8 @@ void StripCoding::Write(j_compress_ptr cinfo) const {
   std::uint8_t open = 0;
   bool isOpen = false;
   for (const CodedStrip& strip : strips_) {
-    if (strip.placed == 0) continue;
+    const std::size_t placed = PlacedBytes(strip);
+    if (placed == 0) continue;
     const std::uint8_t* bytes = strip.bytes.data();
     if (strip.firstBit % 8 != 0 && isOpen) {
       open = static_cast<std::uint8_t>(open | bytes[0]);
@@ -323,7 +327,7 @@ void StripCoding::Write(j_compress_ptr cinfo) const {
       open = bytes[0];
       isOpen = true;
     }
-    if (strip.placed == 1) continue;
+    if (placed == 1) continue;
     PutStuffedByte(cinfo, open);  // the strip goes on past it: it is whole
     const std::size_t size = strip.bytes.size();
     PutBytes(cinfo, bytes + 1, size - 2);

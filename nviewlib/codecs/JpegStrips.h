@@ -26,12 +26,10 @@
 namespace nv {
 
 // Where the blocks go: for each component its rows of blocks, whole MCUs of
-// them, and how many real (not padding) blocks it has across and down.
+// them, padding blocks included.
 struct CoefficientTarget {
   int components = 0;
   JBLOCKARRAY rows[MAX_COMPONENTS] = {};
-  JDIMENSION widthInBlocks[MAX_COMPONENTS] = {};
-  JDIMENSION heightInBlocks[MAX_COMPONENTS] = {};
 };
 
 // What one strip holds of the coded picture: its MCU rows, the symbols its

@@ -205,8 +205,6 @@ Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const
         libjpeg::Fail(reinterpret_cast<j_common_ptr>(&cinfo), Status::CodecFailure);
       target.rows[ci] = (*cinfo.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo), arrays[ci], 0,
                                                          layouts[ci].paddedHeight, TRUE);
-      target.widthInBlocks[ci] = layouts[ci].widthInBlocks;
-      target.heightInBlocks[ci] = layouts[ci].heightInBlocks;
     }
     const Status made = ComputeCoefficientsInStrips(canvas, clamped, maxV * DCTSIZE, target, strips, counts, shares);
     if (made != Status::Ok) libjpeg::Fail(reinterpret_cast<j_common_ptr>(&cinfo), made);
