@@ -6,6 +6,8 @@
 #   make fuzz [FUZZ_SECONDS=600]   every fuzz target for that long
 #   make bench                     the conversion benchmark, natively and under Wine
 #   make lint                      clang-format check, clang-tidy, the layer check
+#   make screenshots               docs/*.png, the README's pictures, from the current build
+#   make clean                     build/ and dist/, Wine prefixes included
 #
 # Every target first installs what is missing (Debian packages, the Windows
 # builds of libjpeg-turbo and giflib), so a fresh Debian machine works.
@@ -28,34 +30,39 @@ FUZZ_TARGETS := $(patsubst fuzz/%.cpp,%,$(wildcard fuzz/*_fuzzer.cpp))
 # The tests under Wine get a prefix of their own, apart from `make run`'s.
 TEST_WINEPREFIX := $(CURDIR)/build/wineprefix-tests
 
-.PHONY: test run dist fuzz bench lint deps native-test win32-build win32-test fuzz-build fuzz-short program
+.PHONY: test run dist fuzz bench lint deps native-test win32-build win32-test fuzz-build fuzz-short program \
+  screenshots clean
 
 deps:
 	scripts/install-deps.sh
 	if [ -f scripts/build-win-deps.sh ]; then bash scripts/build-win-deps.sh; fi
 
+# Each phase says how long it took: `make test` prints its phases' times
+# and, through ctest, its tests' counts.
+PHASE = scripts/phase.sh
+
 test: deps native-test lint win32-test fuzz-short
 	@echo "make test: all passed"
 
 native-test: deps
-	cmake --preset native
-	cmake --build build/native -j$(JOBS)
-	ctest --test-dir build/native -j$(JOBS) --output-on-failure
+	$(PHASE) "native build" cmake --preset native
+	$(PHASE) "native build" cmake --build build/native -j$(JOBS)
+	$(PHASE) "native tests" ctest --test-dir build/native -j$(JOBS) --output-on-failure
 
 win32-build: deps
-	cmake --preset win32
-	cmake --build build/win32 -j$(JOBS)
+	$(PHASE) "Windows build" cmake --preset win32
+	$(PHASE) "Windows build" cmake --build build/win32 -j$(JOBS)
 
 win32-test: win32-build
-	WINEPREFIX=$(TEST_WINEPREFIX) scripts/with-xvfb.sh \
+	WINEPREFIX=$(TEST_WINEPREFIX) $(PHASE) "tests under Wine" scripts/with-xvfb.sh \
 	  ctest --test-dir build/win32 -j$(JOBS) --output-on-failure
 
 fuzz-build: deps
-	cmake --preset fuzz
-	cmake --build build/fuzz -j$(JOBS) --target $(FUZZ_TARGETS)
+	$(PHASE) "fuzz build" cmake --preset fuzz
+	$(PHASE) "fuzz build" cmake --build build/fuzz -j$(JOBS) --target $(FUZZ_TARGETS)
 
 fuzz-short: fuzz-build
-	scripts/fuzz.sh $(TEST_FUZZ_SECONDS)
+	$(PHASE) "fuzz run" scripts/fuzz.sh $(TEST_FUZZ_SECONDS)
 
 fuzz: fuzz-build
 	scripts/fuzz.sh $(FUZZ_SECONDS)
@@ -77,4 +84,17 @@ bench: deps
 
 # Zero findings or it fails; scripts/lint.sh says what each step checks.
 lint: deps
-	LINT_JOBS=$(JOBS) scripts/lint.sh
+	LINT_JOBS=$(JOBS) $(PHASE) lint scripts/lint.sh
+
+# The README's pictures, from the program as it is now: made again with any
+# change to the window.
+screenshots: program
+	scripts/screenshots.sh
+
+# Everything made: the build trees, the Wine prefixes in them (their servers
+# stopped first) and dist/.
+clean:
+	for prefix in build/wineprefix* $$(find build -maxdepth 6 -name 'wineprefix*' -type d 2>/dev/null); do \
+	  [ -d "$$prefix/dosdevices" ] && WINEPREFIX="$$(cd "$$prefix" && pwd)" wineserver -k 2>/dev/null || true; \
+	done
+	rm -rf build dist

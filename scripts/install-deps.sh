@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   g++-mingw-w64-i686 mingw-w64-i686-dev nasm
   wine wine32:i386 fonts-wine xvfb xauth x11-utils xdotool
+  fonts-dejavu-core fonts-liberation2 fonts-noto-core
   googletest
   clang libclang-rt-14-dev llvm clang-tidy clang-format
   libjpeg62-turbo-dev libturbojpeg0-dev libgif-dev libjpeg-turbo-progs

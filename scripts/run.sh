@@ -30,9 +30,8 @@ text="${ARGS-}"
 if [ "$text" = demo ]; then
   export WINEPREFIX="${DODO_DEMO_WINEPREFIX:-$ROOT/build/wineprefix-demo}"
 fi
-export WINEPREFIX="${WINEPREFIX:-$ROOT/build/wineprefix}"
-export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# shellcheck source=scripts/wine-env.sh
+source "$ROOT/scripts/wine-env.sh"
 RUN="${DODO_RUN_DIR:-$ROOT/build/run}"
 WATCHER="${DODO_HEADLESS_RUN:-$ROOT/build/win32/tests/e2e/headless_run.exe}"
 

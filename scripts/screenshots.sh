@@ -14,8 +14,8 @@ if [ "${1:-}" != "--on-display" ]; then
 fi
 
 export WINEPREFIX="$ROOT/build/wineprefix-screenshots"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=scripts/wine-env.sh
+source "$ROOT/scripts/wine-env.sh"
 CONVERT=/usr/bin/convert   # Debian's ImageMagick (a stand-in may come first on PATH)
 IMPORT=/usr/bin/import
 WORK="$ROOT/build/screenshots"

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine: the cross build's test emulator
 # (CMAKE_CROSSCOMPILING_EMULATOR). Uses its own prefix, made once on first use
-# by scripts/wine-prefix.sh.
+# by scripts/wine-prefix.sh; the environment is scripts/wine-env.sh's.
 #   WINEPREFIX  the prefix to use (default: <repo>/build/wineprefix)
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-export WINEPREFIX="${WINEPREFIX:-$ROOT/build/wineprefix}"
-export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# shellcheck source=scripts/wine-env.sh
+source "$ROOT/scripts/wine-env.sh"
 
 "$ROOT/scripts/wine-prefix.sh"
 

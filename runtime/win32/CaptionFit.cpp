@@ -69,12 +69,13 @@ bool CaptionMeter::Reserve(int width, int height) {
   return true;
 }
 
-int CaptionMeter::InkWidth(HFONT font, const std::wstring& caption) {
+int CaptionMeter::InkWidth(HFONT font, const std::wstring& caption, int wrapWidth) {
   if (dc_ == nullptr) return 0;
   const HGDIOBJ previousFont = SelectObject(dc_, font);
-  RECT line{0, 0, 0, 0};
-  DrawTextW(dc_, caption.c_str(), static_cast<int>(caption.size()), &line, DT_CALCRECT | DT_SINGLELINE);
-  const int width = std::max(1, static_cast<int>(line.right) + 8);
+  const UINT format = wrapWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE;
+  RECT line{0, 0, std::max(0, wrapWidth), 0};
+  DrawTextW(dc_, caption.c_str(), static_cast<int>(caption.size()), &line, DT_CALCRECT | format);
+  const int width = std::max(1, static_cast<int>(std::max(line.right, static_cast<LONG>(wrapWidth))) + 8);
   const int height = std::max(1, static_cast<int>(line.bottom));
   int reach = line.right;  // without a bitmap, the advance widths
   if (Reserve(width, height)) {
@@ -82,7 +83,9 @@ int CaptionMeter::InkWidth(HFONT font, const std::wstring& caption) {
     FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     SetBkMode(dc_, TRANSPARENT);
     SetTextColor(dc_, RGB(0, 0, 0));
-    DrawTextW(dc_, caption.c_str(), static_cast<int>(caption.size()), &all, DT_SINGLELINE);
+    // Wrapped where the control wraps it: at its width.
+    RECT text{0, 0, wrapWidth > 0 ? wrapWidth : width, height};
+    DrawTextW(dc_, caption.c_str(), static_cast<int>(caption.size()), &text, format);
     GdiFlush();
     reach = 0;
     for (int y = 0; y < height; ++y) {
@@ -157,11 +160,17 @@ std::optional<int> CaptionHeight(CaptionMeter& meter, HFONT font, const std::wst
                                DT_CALCRECT | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
   SelectObject(dc, previous);
   if (height <= 0) return std::nullopt;
-  // A wrapped line is no wider than its advance widths. A single line is
-  // told by its ink, which stops short of the advance widths in some faces,
-  // and keeps a pixel (at 96 dots per inch) clear of the edge.
+  // A single line is told by its ink, which stops short of the advance
+  // widths in some faces, and keeps a pixel (at 96 dots per inch) clear of
+  // the edge. Wrapped lines are broken at their advance widths, which the
+  // screen may measure a pixel or two narrower than this context does (a
+  // word that wraps here stays on its line there), and draws a pixel wider:
+  // broken as the roomier measure would break them, every line's ink still
+  // keeps two pixels clear, or the longest loses its last column on screen.
   if (wraps) {
+    const int slack = MulDiv(2, dotsPerInch, 96);
     if (text.right - text.left > width) return std::nullopt;
+    if (meter.InkWidth(font, caption, width + slack) > width - slack) return std::nullopt;
   } else if (meter.InkWidth(font, caption) > width - MulDiv(1, dotsPerInch, 96)) {
     return std::nullopt;
   }

@@ -30,10 +30,10 @@ class CaptionMeter {
 
   // Compatible with the screen: its resolution and its fonts.
   HDC Dc() const { return dc_; }
-  // How far one line of `caption` in `font` reaches: the last column of
-  // its ink. Advance widths run past the last glyph, and a caption whose
-  // ink fits shows whole.
-  int InkWidth(HFONT font, const std::wstring& caption);
+  // How far `caption` in `font` reaches: the last column of its ink, on one
+  // line, or wrapped at `wrapWidth` when that is given. Advance widths run
+  // past the last glyph, and a caption whose ink fits shows whole.
+  int InkWidth(HFONT font, const std::wstring& caption, int wrapWidth = 0);
 
  private:
   // A bitmap of at least this size, selected into the context.

@@ -11,8 +11,8 @@
 #               exists: the question printed, shot and answered with its
 #               default button ("Yes"), the output replaced;
 #   timeout     a program that does not end is ended after the time limit.
-# Each run has a prefix and folder of its own under WORK and must end well
-# within its time limit.
+# Each run has a prefix (from the template) and folder of its own under WORK
+# and must end well within its time limit; the prefixes go when all passed.
 set -euo pipefail
 
 REPO="${1:?usage: headless-run-test.sh REPO HEADLESS_RUN WORK}"
@@ -95,7 +95,8 @@ mkdir -p "$pictures"
 cp "$REPO/tests/data/demo/sample-gif.gif" "$pictures/cat.gif"
 printf 'an older cat.jpg' >"$pictures/cat.jpg"
 WINEPREFIX="$WORK/overwrite/wineprefix" "$REPO/scripts/wine-prefix.sh"
-WINEPREFIX="$WORK/overwrite/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine reg add 'HKCU\Software\jex\dodozuzado' \
+WINEPREFIX="$WORK/overwrite/wineprefix" FONTCONFIG_FILE="$WORK/overwrite/wineprefix/fonts.conf" WINEDEBUG=-all \
+  WINEDLLOVERRIDES="mscoree,mshtml=" wine reg add 'HKCU\Software\jex\dodozuzado' \
   /v DefaultQuality /d 1 /f >/dev/null 2>&1
 WINEPREFIX="$WORK/overwrite/wineprefix" wineserver -w
 out="$(run_headless overwrite "/$pictures/cat.gif")"
@@ -112,7 +113,8 @@ ls "$WORK"/overwrite/run/screenshots/0?-message.png >/dev/null 2>&1 || fail "ove
 # Wine's notepad, which shows no window the watcher knows).
 status=0
 start=$(date +%s)
-out="$(env -u DISPLAY WINEPREFIX="$WORK/setup/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+out="$(env -u DISPLAY WINEPREFIX="$WORK/setup/wineprefix" FONTCONFIG_FILE="$WORK/setup/wineprefix/fonts.conf" \
+  WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
   DODO_RUN_TAIL="" timeout "$LIMIT" "$REPO/scripts/with-xvfb.sh" bash -c \
   'wine "$0" "$1" "C:\\windows\\notepad.exe" 5; status=$?; wineserver -k; exit $status' \
   "$DODO_HEADLESS_RUN" "$WORK/setup/run/screenshots" 2>&1)" || status=$?
@@ -122,7 +124,12 @@ echo "$out"
 expect_line "$out" "^run: gave up after 5 s with the program still running; ended it$"
 
 if [ "$failures" -gt 0 ]; then
-  echo "headless run: $failures check(s) failed" >&2
+  echo "headless run: $failures check(s) failed; the prefixes are kept in $WORK for a look" >&2
   exit 1
 fi
+# Passed: the prefixes go.
+for prefix in "$WORK"/*/wineprefix; do
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  rm -rf "$prefix" "$prefix.lock"
+done
 echo "headless run: all checks passed"

@@ -1,7 +1,7 @@
 // Every caption of the program's window shows whole: each control's
 // caption, measured in the control's own font as the system draws it,
 // against the control's client area. Run by caption-prefix.sh at 96 and at
-// 144 dots per inch, with Tahoma in the Wine prefix and without it.
+// 144 dots per inch, in Tahoma and in each face that takes its place.
 #include <gtest/gtest.h>
 #include <windows.h>
 // These need windows.h before them.
@@ -35,20 +35,21 @@ int ExpectedSetting(const char* name) {
   return value != nullptr ? std::atoi(value) : -1;
 }
 
-int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM seen) {
-  *reinterpret_cast<bool*>(seen) = true;
-  return 0;
+std::string ExpectedText(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
 }
 
-bool HasFace(const wchar_t* face) {
-  LOGFONTW wanted{};
-  wanted.lfCharSet = DEFAULT_CHARSET;
-  wcscpy_s(wanted.lfFaceName, face);
-  bool found = false;
+// The face that text drawn in `font` really gets: where the face asked for
+// is missing, the one that takes its place.
+std::string FaceOf(HFONT font) {
   HDC screen = GetDC(nullptr);
-  EnumFontFamiliesExW(screen, &wanted, NoteFace, reinterpret_cast<LPARAM>(&found), 0);
+  const HGDIOBJ previous = SelectObject(screen, font);
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(screen, LF_FACESIZE, face);
+  SelectObject(screen, previous);
   ReleaseDC(nullptr, screen);
-  return found;
+  return Narrow(face);
 }
 
 bool HaveDisplay() {
@@ -238,12 +239,19 @@ class CaptionFitTest : public ::testing::Test {
   app::Form1 form_{app::Services{registry_, messages_, files_, library_, gdi_, environment_, view_, folders_}};
 };
 
-TEST_F(CaptionFitTest, ThePrefixHasTheResolutionAndFontsAskedFor) {
+TEST_F(CaptionFitTest, ThePrefixHasTheResolutionAndFaceAskedFor) {
   const int dpi = ExpectedSetting("DODO_EXPECTED_DPI");
-  const int tahoma = ExpectedSetting("DODO_EXPECTED_TAHOMA");
-  if (dpi < 0 || tahoma < 0) GTEST_SKIP() << "SKIPPED: not run by caption-prefix.sh";
+  const std::string face = ExpectedText("DODO_EXPECTED_FACE");
+  if (dpi < 0 || face.empty()) GTEST_SKIP() << "SKIPPED: not run by caption-prefix.sh";
   EXPECT_EQ(Dpi(), dpi) << "the prefix's LogPixels did not take";
-  EXPECT_EQ(HasFace(L"Tahoma"), tahoma == 1);
+  // Every control's font, at whatever size its caption chose.
+  for (const rt::Control* control : form_.Controls()) {
+    if (control == &form_.form) continue;
+    const HWND window = view_.WindowOf(*control);
+    ASSERT_NE(window, nullptr) << Narrow(control->Name());
+    EXPECT_EQ(FaceOf(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0))), face)
+        << Narrow(control->Name()) << ": the prefix offers another face than the one asked for";
+  }
 }
 
 // The known case: "Use as default conversion filetype" needs three lines of
