@@ -18,6 +18,10 @@ SHELL := /bin/bash
 .DEFAULT_GOAL := test
 
 JOBS := $(shell nproc)
+# One locale on every machine: Wine takes its language (the message boxes'
+# buttons, the code page) from it, and sorting and number formats follow it.
+export LC_ALL := C.UTF-8
+export LANGUAGE :=
 FUZZ_SECONDS ?= 600
 # How long each fuzz target runs within `make test`.
 TEST_FUZZ_SECONDS ?= 30

@@ -4,6 +4,8 @@
 #   WINEDEBUG        quiet unless asked otherwise
 #   WINEDLLOVERRIDES no Mono or Gecko: they cannot be downloaded here and
 #                    nothing needs them
+#   LC_ALL           one locale on every machine: Wine takes its language
+#                    (the message boxes' buttons) and code page from it
 #   FONTCONFIG_FILE  the prefix's own font configuration (written by
 #                    wine-prefix.sh): Wine sees the prefix's fonts and those
 #                    the configuration names, never the host's others, so a
@@ -13,3 +15,5 @@ export WINEPREFIX="${WINEPREFIX:-$ROOT/build/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 export FONTCONFIG_FILE="$WINEPREFIX/fonts.conf"
+export LC_ALL=C.UTF-8
+unset LANGUAGE

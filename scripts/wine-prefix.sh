@@ -98,7 +98,11 @@ clone_template() {
   mv "$making" "$dest"
 }
 
-[ -f "$WINEPREFIX/.prefix-ready" ] && exit 0
+if [ -f "$WINEPREFIX/.prefix-ready" ]; then
+  # A prefix made before prefixes had their own font configuration gets one.
+  [ -f "$WINEPREFIX/fonts.conf" ] || write_fontconfig "$WINEPREFIX"
+  exit 0
+fi
 
 mkdir -p "$(dirname "$WINEPREFIX")" "$ROOT/build"
 make_template
