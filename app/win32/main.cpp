@@ -4,14 +4,14 @@
 
 #include "app/Form1.h"
 #include "app/win32/resource.h"
-#include "runtime/win32/EnvironmentWin.h"
-#include "runtime/win32/FileServiceWin.h"
-#include "runtime/win32/FolderListerWin.h"
-#include "runtime/win32/FormView.h"
-#include "runtime/win32/GdiWin.h"
-#include "runtime/win32/ImageLibraryWin.h"
-#include "runtime/win32/MessageBoxWin.h"
-#include "runtime/win32/RegistryWin.h"
+#include "runtime/win32/ports/EnvironmentWin.h"
+#include "runtime/win32/ports/FileServiceWin.h"
+#include "runtime/win32/ports/FolderListerWin.h"
+#include "runtime/win32/view/FormView.h"
+#include "runtime/win32/ports/GdiWin.h"
+#include "runtime/win32/ports/ImageLibraryWin.h"
+#include "runtime/win32/ports/MessageBoxWin.h"
+#include "runtime/win32/ports/RegistryWin.h"
 
 int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int /*show*/) {
   // A batch runs to its end without handing control back to the message

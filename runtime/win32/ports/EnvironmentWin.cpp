@@ -1,11 +1,11 @@
-#include "runtime/win32/EnvironmentWin.h"
+#include "runtime/win32/ports/EnvironmentWin.h"
 
 #include <windows.h>
 
 #include <vector>
 
 #include "runtime/Ansi.h"
-#include "runtime/win32/SystemText.h"
+#include "runtime/win32/ports/SystemText.h"
 
 namespace rt::win32 {
 

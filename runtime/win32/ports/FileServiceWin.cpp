@@ -1,11 +1,11 @@
-#include "runtime/win32/FileServiceWin.h"
+#include "runtime/win32/ports/FileServiceWin.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "runtime/win32/SystemText.h"
+#include "runtime/win32/ports/SystemText.h"
 
 namespace rt::win32 {
 

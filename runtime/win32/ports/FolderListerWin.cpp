@@ -1,8 +1,8 @@
-#include "runtime/win32/FolderListerWin.h"
+#include "runtime/win32/ports/FolderListerWin.h"
 
 #include <windows.h>
 
-#include "runtime/win32/SystemText.h"
+#include "runtime/win32/ports/SystemText.h"
 
 namespace rt::win32 {
 

@@ -1,8 +1,8 @@
-#include "runtime/win32/GdiWin.h"
+#include "runtime/win32/ports/GdiWin.h"
 
 #include <windows.h>
 
-#include "runtime/win32/PictureSurfaceWin.h"
+#include "runtime/win32/view/PictureSurfaceWin.h"
 
 namespace rt::win32 {
 

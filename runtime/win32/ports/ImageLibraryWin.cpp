@@ -1,10 +1,10 @@
-#include "runtime/win32/ImageLibraryWin.h"
+#include "runtime/win32/ports/ImageLibraryWin.h"
 
 #include <utility>
 
 #include "runtime/Ansi.h"
-#include "runtime/win32/PictureSurfaceWin.h"
-#include "runtime/win32/SystemText.h"
+#include "runtime/win32/view/PictureSurfaceWin.h"
+#include "runtime/win32/ports/SystemText.h"
 
 namespace rt::win32 {
 

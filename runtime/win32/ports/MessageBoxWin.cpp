@@ -1,4 +1,4 @@
-#include "runtime/win32/MessageBoxWin.h"
+#include "runtime/win32/ports/MessageBoxWin.h"
 
 namespace rt::win32 {
 

@@ -1,4 +1,4 @@
-#include "runtime/win32/RegistryWin.h"
+#include "runtime/win32/ports/RegistryWin.h"
 
 #include <windows.h>
 

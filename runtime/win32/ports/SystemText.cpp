@@ -1,4 +1,4 @@
-#include "runtime/win32/SystemText.h"
+#include "runtime/win32/ports/SystemText.h"
 
 #include <vector>
 

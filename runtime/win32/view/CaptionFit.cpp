@@ -1,4 +1,4 @@
-#include "runtime/win32/CaptionFit.h"
+#include "runtime/win32/view/CaptionFit.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>

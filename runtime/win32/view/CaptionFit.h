@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runtime/Control.h"
-#include "runtime/win32/PixelScale.h"
+#include "runtime/win32/view/PixelScale.h"
 
 namespace rt::win32 {
 

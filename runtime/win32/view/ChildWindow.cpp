@@ -1,8 +1,8 @@
-#include "runtime/win32/ChildWindow.h"
+#include "runtime/win32/view/ChildWindow.h"
 
 #include <algorithm>
 
-#include "runtime/win32/FormWindow.h"
+#include "runtime/win32/view/FormWindow.h"
 
 namespace rt::win32 {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "runtime/Control.h"
-#include "runtime/win32/CaptionFit.h"
-#include "runtime/win32/FormWindow.h"
-#include "runtime/win32/HandlerGate.h"
-#include "runtime/win32/PixelScale.h"
+#include "runtime/win32/view/CaptionFit.h"
+#include "runtime/win32/view/FormWindow.h"
+#include "runtime/win32/view/HandlerGate.h"
+#include "runtime/win32/view/PixelScale.h"
 
 namespace rt::win32 {
 

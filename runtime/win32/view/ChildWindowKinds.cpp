@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "runtime/Controls.h"
-#include "runtime/win32/ChildWindow.h"
-#include "runtime/win32/PictureBoxWindow.h"
-#include "runtime/win32/PictureSurfaceWin.h"
-#include "runtime/win32/WindowHook.h"
+#include "runtime/win32/view/ChildWindow.h"
+#include "runtime/win32/view/PictureBoxWindow.h"
+#include "runtime/win32/view/PictureSurfaceWin.h"
+#include "runtime/win32/view/WindowHook.h"
 
 namespace rt::win32 {
 

@@ -1,4 +1,4 @@
-#include "runtime/win32/FormView.h"
+#include "runtime/win32/view/FormView.h"
 
 #include <commctrl.h>
 
@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "runtime/win32/WindowHook.h"
+#include "runtime/win32/view/WindowHook.h"
 
 namespace rt::win32 {
 

@@ -8,11 +8,11 @@
 
 #include "runtime/Controls.h"
 #include "runtime/Platform.h"
-#include "runtime/win32/ChildWindow.h"
-#include "runtime/win32/FormWindow.h"
-#include "runtime/win32/HandlerGate.h"
-#include "runtime/win32/KeyboardFocus.h"
-#include "runtime/win32/PixelScale.h"
+#include "runtime/win32/view/ChildWindow.h"
+#include "runtime/win32/view/FormWindow.h"
+#include "runtime/win32/view/HandlerGate.h"
+#include "runtime/win32/view/KeyboardFocus.h"
+#include "runtime/win32/view/PixelScale.h"
 
 namespace rt::win32 {
 

@@ -1,4 +1,4 @@
-#include "runtime/win32/FormWindow.h"
+#include "runtime/win32/view/FormWindow.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "runtime/win32/HandlerGate.h"
+#include "runtime/win32/view/HandlerGate.h"
 
 #include <exception>
 #include <utility>

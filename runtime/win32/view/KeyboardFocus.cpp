@@ -1,4 +1,4 @@
-#include "runtime/win32/KeyboardFocus.h"
+#include "runtime/win32/view/KeyboardFocus.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/Control.h"
-#include "runtime/win32/ChildWindow.h"
+#include "runtime/win32/view/ChildWindow.h"
 
 namespace rt::win32 {
 

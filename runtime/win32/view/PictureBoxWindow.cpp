@@ -1,4 +1,4 @@
-#include "runtime/win32/PictureBoxWindow.h"
+#include "runtime/win32/view/PictureBoxWindow.h"
 
 namespace rt::win32 {
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "runtime/win32/PictureSurfaceWin.h"
+#include "runtime/win32/view/PictureSurfaceWin.h"
 
 namespace rt::win32 {
 

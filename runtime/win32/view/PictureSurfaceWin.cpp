@@ -1,11 +1,11 @@
-#include "runtime/win32/PictureSurfaceWin.h"
+#include "runtime/win32/view/PictureSurfaceWin.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "runtime/win32/SystemText.h"
+#include "runtime/win32/ports/SystemText.h"
 
 namespace rt::win32 {
 

@@ -1,4 +1,4 @@
-#include "runtime/win32/WindowHook.h"
+#include "runtime/win32/view/WindowHook.h"
 
 namespace rt::win32 {
 

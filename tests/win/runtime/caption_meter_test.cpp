@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/win32/CaptionFit.h"
+#include "runtime/win32/view/CaptionFit.h"
 
 namespace {
 

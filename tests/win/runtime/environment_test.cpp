@@ -4,7 +4,7 @@
 
 #include "ScratchFolder.h"
 #include "runtime/Ansi.h"
-#include "runtime/win32/EnvironmentWin.h"
+#include "runtime/win32/ports/EnvironmentWin.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "ScratchFolder.h"
-#include "runtime/win32/FileServiceWin.h"
-#include "runtime/win32/SystemText.h"
+#include "runtime/win32/ports/FileServiceWin.h"
+#include "runtime/win32/ports/SystemText.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "ScratchFolder.h"
 #include "runtime/Controls.h"
-#include "runtime/win32/FolderListerWin.h"
+#include "runtime/win32/ports/FolderListerWin.h"
 
 namespace {
 

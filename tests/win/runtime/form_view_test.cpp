@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "runtime/Controls.h"
-#include "runtime/win32/FormView.h"
-#include "runtime/win32/PictureSurfaceWin.h"
+#include "runtime/win32/view/FormView.h"
+#include "runtime/win32/view/PictureSurfaceWin.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/win32/HandlerGate.h"
+#include "runtime/win32/view/HandlerGate.h"
 
 namespace {
 

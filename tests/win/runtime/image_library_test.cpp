@@ -5,7 +5,7 @@
 
 #include "ScratchFolder.h"
 #include "runtime/Ansi.h"
-#include "runtime/win32/ImageLibraryWin.h"
+#include "runtime/win32/ports/ImageLibraryWin.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "runtime/Platform.h"
-#include "runtime/win32/MessageBoxWin.h"
+#include "runtime/win32/ports/MessageBoxWin.h"
 
 namespace {
 

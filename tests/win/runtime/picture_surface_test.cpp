@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ScratchFolder.h"
-#include "runtime/win32/GdiWin.h"
-#include "runtime/win32/PictureSurfaceWin.h"
+#include "runtime/win32/ports/GdiWin.h"
+#include "runtime/win32/view/PictureSurfaceWin.h"
 
 namespace {
 

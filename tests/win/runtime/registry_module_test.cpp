@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runtime/win32/RegistryWin.h"
+#include "runtime/win32/ports/RegistryWin.h"
 #include "settings/Registry.h"
 
 namespace {
