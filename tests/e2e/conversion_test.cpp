@@ -1,8 +1,8 @@
 // Converting pictures: one file from Explorer's file verb, and a folder's
 // batch.
-#include "ProgramTest.h"
-#include "driver/AsyncClick.h"
-#include "driver/PictureReader.h"
+#include "driver/async_click.h"
+#include "driver/picture_reader.h"
+#include "program_test.h"
 
 namespace e2e {
 namespace {

@@ -1,7 +1,7 @@
 // What the user meets when a conversion cannot be done: a clear message, no
 // crash, and nothing lost.
-#include "ProgramTest.h"
-#include "driver/AsyncClick.h"
+#include "driver/async_click.h"
+#include "program_test.h"
 
 namespace e2e {
 namespace {

@@ -3,7 +3,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 
-#include "ProgramTest.h"
+#include "program_test.h"
 
 namespace e2e {
 namespace {

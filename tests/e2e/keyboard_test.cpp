@@ -2,7 +2,7 @@
 // them (key down and key up posted to the window with the focus), never by
 // button messages: Tab and Shift+Tab along the focus order, Enter on a
 // focused command button.
-#include "ProgramTest.h"
+#include "program_test.h"
 
 namespace e2e {
 namespace {

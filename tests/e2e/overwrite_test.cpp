@@ -1,7 +1,7 @@
 // The question before an existing JPEG is replaced, and the box that turns it
 // off.
-#include "ProgramTest.h"
-#include "driver/AsyncClick.h"
+#include "driver/async_click.h"
+#include "program_test.h"
 
 namespace e2e {
 namespace {

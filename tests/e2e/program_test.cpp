@@ -1,8 +1,8 @@
-#include "ProgramTest.h"
+#include "program_test.h"
 
 #include <cstdlib>
 
-#include "driver/PictureReader.h"
+#include "driver/picture_reader.h"
 
 namespace e2e {
 

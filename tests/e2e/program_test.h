@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "driver/ChildProcess.h"
-#include "driver/Files.h"
-#include "driver/MessageBoxes.h"
-#include "driver/Pictures.h"
-#include "driver/RegistryProbe.h"
-#include "driver/Wait.h"
-#include "driver/WindowQuery.h"
+#include "driver/child_process.h"
+#include "driver/files.h"
+#include "driver/message_boxes.h"
+#include "driver/pictures.h"
+#include "driver/registry_probe.h"
+#include "driver/wait.h"
+#include "driver/window_query.h"
 
 namespace e2e {
 

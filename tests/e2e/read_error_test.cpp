@@ -3,8 +3,8 @@
 // a network drive that goes or another program would): that picture fails
 // with a message naming it, nothing is written for it, and in a batch the
 // rest is converted.
-#include "ProgramTest.h"
-#include "ShrinkOnRead.h"
+#include "program_test.h"
+#include "shrink_on_read.h"
 
 namespace e2e {
 namespace {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# readonly-folder.sh mount FOLDER PICTURE | unmount FOLDER
+# readonly_folder.sh mount FOLDER PICTURE | unmount FOLDER
 # Makes FOLDER a read-only view that holds PICTURE as cat.bmp, for the
 # end-to-end test of a save where nothing can be written. Root ignores
 # permission bits, so only a read-only bind mount makes the folder read-only

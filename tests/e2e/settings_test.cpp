@@ -1,6 +1,6 @@
 // The five settings: read into the window at start-up, written back when the
 // window closes.
-#include "ProgramTest.h"
+#include "program_test.h"
 
 namespace e2e {
 namespace {

@@ -1,5 +1,5 @@
 // The window as each command line arranges it.
-#include "ProgramTest.h"
+#include "program_test.h"
 
 namespace e2e {
 namespace {

@@ -1,4 +1,4 @@
-#include "Fakes.h"
+#include "fakes.h"
 
 #include <algorithm>
 #include <cctype>

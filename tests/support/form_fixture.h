@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "Fakes.h"
 #include "app/Form1.h"
+#include "fakes.h"
 
 namespace fakes {
 

@@ -1,5 +1,5 @@
 // Cuts a file at the moment a program first reads it, from the Linux side
-// (shrink-on-read.py beside this header), as a failing disk or another
+// (shrink_on_read.py beside this header), as a failing disk or another
 // program would: Windows share modes do not hold a Linux process back, and
 // its fanotify watch holds the reader until the cut is made.
 #pragma once

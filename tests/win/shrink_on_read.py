@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""shrink-on-read.py FILE SIZE READY: cuts FILE to SIZE bytes at the moment a
+"""shrink_on_read.py FILE SIZE READY: cuts FILE to SIZE bytes at the moment a
 program first reads it, as a failing disk or another program would, and
 lets that read go on against the shorter file.
 

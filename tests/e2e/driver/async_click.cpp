@@ -1,4 +1,4 @@
-#include "AsyncClick.h"
+#include "async_click.h"
 
 namespace e2e {
 

@@ -1,4 +1,4 @@
-#include "Files.h"
+#include "files.h"
 
 #include <windows.h>
 

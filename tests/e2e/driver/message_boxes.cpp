@@ -1,6 +1,6 @@
-#include "MessageBoxes.h"
+#include "message_boxes.h"
 
-#include "WindowQuery.h"
+#include "window_query.h"
 
 namespace e2e {
 

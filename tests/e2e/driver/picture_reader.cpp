@@ -1,9 +1,9 @@
-#include "PictureReader.h"
+#include "picture_reader.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "Files.h"
+#include "files.h"
 
 namespace e2e {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Pictures.h"
+#include "pictures.h"
 
 namespace e2e {
 

@@ -1,4 +1,4 @@
-#include "Pictures.h"
+#include "pictures.h"
 
 namespace e2e {
 

@@ -1,4 +1,4 @@
-#include "RegistryProbe.h"
+#include "registry_probe.h"
 
 #include <shlwapi.h>
 

@@ -1,6 +1,6 @@
-#include "ScreenShot.h"
+#include "screen_shot.h"
 
-#include "Files.h"
+#include "files.h"
 
 namespace e2e {
 

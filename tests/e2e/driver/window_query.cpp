@@ -1,4 +1,4 @@
-#include "WindowQuery.h"
+#include "window_query.h"
 
 #include <cmath>
 

@@ -24,13 +24,13 @@
 #include <set>
 #include <string>
 
-#include "driver/AsyncClick.h"
-#include "driver/ChildProcess.h"
-#include "driver/Files.h"
-#include "driver/MessageBoxes.h"
-#include "driver/RegistryProbe.h"
-#include "driver/ScreenShot.h"
-#include "driver/WindowQuery.h"
+#include "driver/async_click.h"
+#include "driver/child_process.h"
+#include "driver/files.h"
+#include "driver/message_boxes.h"
+#include "driver/registry_probe.h"
+#include "driver/screen_shot.h"
+#include "driver/window_query.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# headless-run-test.sh REPO HEADLESS_RUN WORK: `make run` without a display
+# headless_run_test.sh REPO HEADLESS_RUN WORK: `make run` without a display
 # (scripts/run.sh on a private Xvfb, watched by headless_run.exe) ends by
 # itself and says what it did, in three runs:
 #   demo        the seven demo pictures: each picture that is not a JPEG has
@@ -15,7 +15,7 @@
 # and must end well within its time limit; the prefixes go when all passed.
 set -euo pipefail
 
-REPO="${1:?usage: headless-run-test.sh REPO HEADLESS_RUN WORK}"
+REPO="${1:?usage: headless_run_test.sh REPO HEADLESS_RUN WORK}"
 export DODO_HEADLESS_RUN="${2:?}"
 WORK="${3:?}"
 LIMIT=240

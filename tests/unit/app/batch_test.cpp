@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "FormFixture.h"
 #include "conversion/OutputName.h"
+#include "form_fixture.h"
 
 namespace {
 

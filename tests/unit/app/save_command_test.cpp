@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "FormFixture.h"
+#include "form_fixture.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "ShrinkOnRead.h"
 #include "picture_fixtures.h"
+#include "shrink_on_read.h"
 #include "win32/NViewLib.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "FileReader.h"
-#include "ShrinkOnRead.h"
 #include "picture_fixtures.h"
+#include "shrink_on_read.h"
 #include "win32/NViewLib.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "ScratchFolder.h"
 #include "runtime/win32/ports/FileServiceWin.h"
 #include "runtime/win32/ports/SystemText.h"
+#include "scratch_folder.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "ScratchFolder.h"
 #include "runtime/Controls.h"
 #include "runtime/win32/ports/FolderListerWin.h"
+#include "scratch_folder.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "ScratchFolder.h"
 #include "runtime/Ansi.h"
 #include "runtime/win32/ports/ImageLibraryWin.h"
+#include "scratch_folder.h"
 
 namespace {
 

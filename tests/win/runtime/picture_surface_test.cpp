@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "ScratchFolder.h"
 #include "runtime/win32/ports/GdiWin.h"
 #include "runtime/win32/view/PictureSurfaceWin.h"
+#include "scratch_folder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ScratchFolder.h"
+#include "scratch_folder.h"
 
 #include <vector>
 

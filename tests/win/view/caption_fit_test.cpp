@@ -1,6 +1,6 @@
 // Every caption of the program's window shows whole: each control's
 // caption, measured in the control's own font as the system draws it,
-// against the control's client area. Run by caption-prefix.sh at 96 and at
+// against the control's client area. Run by caption_prefix.sh at 96 and at
 // 144 dots per inch, in Tahoma and in each face that takes its place.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -20,11 +20,11 @@
 #include "runtime/win32/ports/EnvironmentWin.h"
 #include "runtime/win32/ports/FileServiceWin.h"
 #include "runtime/win32/ports/FolderListerWin.h"
-#include "runtime/win32/view/FormView.h"
 #include "runtime/win32/ports/GdiWin.h"
 #include "runtime/win32/ports/ImageLibraryWin.h"
 #include "runtime/win32/ports/MessageBoxWin.h"
 #include "runtime/win32/ports/RegistryWin.h"
+#include "runtime/win32/view/FormView.h"
 
 namespace {
 
@@ -242,7 +242,7 @@ class CaptionFitTest : public ::testing::Test {
 TEST_F(CaptionFitTest, ThePrefixHasTheResolutionAndFaceAskedFor) {
   const int dpi = ExpectedSetting("DODO_EXPECTED_DPI");
   const std::string face = ExpectedText("DODO_EXPECTED_FACE");
-  if (dpi < 0 || face.empty()) GTEST_SKIP() << "SKIPPED: not run by caption-prefix.sh";
+  if (dpi < 0 || face.empty()) GTEST_SKIP() << "SKIPPED: not run by caption_prefix.sh";
   EXPECT_EQ(Dpi(), dpi) << "the prefix's LogPixels did not take";
   // Every control's font, at whatever size its caption chose.
   for (const rt::Control* control : form_.Controls()) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# caption-prefix.sh PREFIX DPI FACE PROGRAM [ARG...]
+# caption_prefix.sh PREFIX DPI FACE PROGRAM [ARG...]
 # Runs PROGRAM under Wine in a new prefix PREFIX at DPI dots per inch, where
 # the face that the window gets for its Tahoma is FACE:
 #   tahoma           Wine's own Tahoma, as every Windows has it
