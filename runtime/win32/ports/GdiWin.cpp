@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include "runtime/win32/view/PictureSurfaceWin.h"
-
 namespace rt::win32 {
 
 namespace {
@@ -22,9 +20,11 @@ std::uintptr_t GdiWin::SelectObject(std::uintptr_t hdc, std::uintptr_t object) {
 
 bool GdiWin::StretchBlt(std::uintptr_t dest, int x, int y, int w, int h, std::uintptr_t src, int sx, int sy, int sw,
                         int sh, std::uint32_t rop) {
-  // Into a picture box's image: the surface decides when to draw it.
-  if (PictureSurfaceWin* surface = PictureSurfaceWin::ForDc(ToDc(dest)))
-    return surface->StretchBltInto(x, y, w, h, ToDc(src), sx, sy, sw, sh, rop);
+  // Into a picture box's image: the box decides when to draw it.
+  if (pictures_ != nullptr) {
+    if (const std::optional<bool> copied = pictures_->CopyInto(ToDc(dest), x, y, w, h, ToDc(src), sx, sy, sw, sh, rop))
+      return *copied;
+  }
   return ::StretchBlt(ToDc(dest), x, y, w, h, ToDc(src), sx, sy, sw, sh, rop) != FALSE;
 }
 

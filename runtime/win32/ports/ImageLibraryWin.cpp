@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "runtime/Ansi.h"
-#include "runtime/win32/view/PictureSurfaceWin.h"
 #include "runtime/win32/ports/SystemText.h"
 
 namespace rt::win32 {
@@ -42,12 +41,13 @@ std::vector<std::wstring> ImageLibraryCandidates() {
   return candidates;
 }
 
-ImageLibraryWin::ImageLibraryWin() : ImageLibraryWin(ImageLibraryCandidates()) {}
+ImageLibraryWin::ImageLibraryWin(PictureCopies* pictures) : ImageLibraryWin(ImageLibraryCandidates(), pictures) {}
 
-ImageLibraryWin::ImageLibraryWin(std::vector<std::wstring> candidates) : candidates_(std::move(candidates)) {}
+ImageLibraryWin::ImageLibraryWin(std::vector<std::wstring> candidates, PictureCopies* pictures)
+    : candidates_(std::move(candidates)), pictures_(pictures) {}
 
 ImageLibraryWin::~ImageLibraryWin() {
-  PictureSurfaceWin::SettleAll();  // a picture box may still copy from the library's bitmap
+  if (pictures_ != nullptr) pictures_->Settle();  // a picture box may still copy from the library's bitmap
   if (module_ != nullptr) FreeLibrary(module_);
 }
 
@@ -91,7 +91,7 @@ std::optional<std::int32_t> ImageLibraryWin::NViewLibLoad(const std::wstring& pa
   if (!SamePathInAnsi(path, ansiPath)) return 0;
   // The load replaces the library's bitmap (or reuses it for the new
   // picture): a picture box that still owes a copy of it takes it now.
-  PictureSurfaceWin::SettleAll();
+  if (pictures_ != nullptr) pictures_->Settle();
   return load(ansiPath.c_str(), showProgress);
 }
 

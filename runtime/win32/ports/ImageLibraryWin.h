@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/Platform.h"
+#include "runtime/win32/ports/PictureCopies.h"
 
 namespace rt::win32 {
 
@@ -14,12 +15,13 @@ namespace rt::win32 {
 // never in the current folder or along the search path, where a picture
 // folder could hold a planted copy. A library that is not found is looked
 // for again at the next call, so that one placed by the install command
-// is taken up.
+// is taken up. The picture boxes' put-off copies of the library's bitmap,
+// `pictures`, are settled before each load and before the library goes.
 class ImageLibraryWin final : public ImageLibrary {
  public:
-  ImageLibraryWin();
+  explicit ImageLibraryWin(PictureCopies* pictures = nullptr);
   // The full paths to try, in order.
-  explicit ImageLibraryWin(std::vector<std::wstring> candidates);
+  explicit ImageLibraryWin(std::vector<std::wstring> candidates, PictureCopies* pictures = nullptr);
   ~ImageLibraryWin() override;
   ImageLibraryWin(const ImageLibraryWin&) = delete;
   ImageLibraryWin& operator=(const ImageLibraryWin&) = delete;
@@ -38,6 +40,7 @@ class ImageLibraryWin final : public ImageLibrary {
   // The export `name`, binding the library first; nullptr when either is missing.
   FARPROC Function(const char* name);
   std::vector<std::wstring> candidates_;
+  PictureCopies* pictures_;
   HMODULE module_ = nullptr;
   std::wstring boundPath_;
 };

@@ -14,6 +14,7 @@
 #include "runtime/win32/view/CaptionFit.h"
 #include "runtime/win32/view/FormWindow.h"
 #include "runtime/win32/view/HandlerGate.h"
+#include "runtime/win32/view/PictureSurfaces.h"
 #include "runtime/win32/view/PixelScale.h"
 
 namespace rt::win32 {
@@ -48,6 +49,8 @@ struct ChildContext {
   const std::vector<Control*>& controls;
   // The option buttons of each container, in the order they were made.
   std::map<const Control*, std::vector<OptionButtonWindow*>>& optionGroups;
+  // The picture boxes' images, each there while its window object lives.
+  PictureSurfaces& pictures;
 };
 
 // The window of one control: how it is made, what the program's changes

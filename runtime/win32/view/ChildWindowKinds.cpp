@@ -335,7 +335,12 @@ class FileListWindow final : public Typed<FileList> {
 // The box's window shows its persistent image, which the view keeps.
 class PictureBoxChild final : public Typed<PictureBox> {
  public:
-  using Typed::Typed;
+  PictureBoxChild(PictureBox& control, const ChildContext& context) : Typed(control, context) {
+    Context().pictures.Add(surface_);
+  }
+  ~PictureBoxChild() override { Context().pictures.Remove(surface_); }
+  PictureBoxChild(const PictureBoxChild&) = delete;
+  PictureBoxChild& operator=(const PictureBoxChild&) = delete;
 
  private:
   Creation Describe() override {

@@ -52,6 +52,10 @@ class FormView final : public ControlView, public WindowHost {
 
   HWND Window() const { return window_; }
   HWND WindowOf(const Control& control) const;
+  // The picture boxes' images, for the ports that copy into them and change
+  // what they copy from (app/win32/main.cpp hands it to GdiWin and
+  // ImageLibraryWin, which must not outlive the view).
+  PictureSurfaces& Pictures() { return pictures_; }
 
   // Runs program code that no window event raised (the load event) under
   // the same rule as the handlers.
@@ -104,7 +108,8 @@ class FormView final : public ControlView, public WindowHost {
   HandlerGate gate_;
   std::map<const Control*, std::vector<OptionButtonWindow*>> optionGroups_;
   std::vector<Control*> controls_;
-  ChildContext context_{gate_, pixels_, fonts_, brushes_, meter_, controls_, optionGroups_};
+  PictureSurfaces pictures_;  // outlives the children, whose images it lists
+  ChildContext context_{gate_, pixels_, fonts_, brushes_, meter_, controls_, optionGroups_, pictures_};
   ChildWindows children_;
   KeyboardFocus focus_{children_};
   std::function<void()> onClose_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "runtime/win32/ports/SystemText.h"
 
@@ -57,13 +56,6 @@ bool WriteAll(HANDLE file, const void* data, std::size_t size) {
   return true;
 }
 
-// The live surfaces, for GdiWin and SettleAll. The window's thread is the only
-// one that makes, draws or deletes them.
-std::vector<PictureSurfaceWin*>& Surfaces() {
-  static std::vector<PictureSurfaceWin*> surfaces;
-  return surfaces;
-}
-
 }  // namespace
 
 std::size_t BitmapStride(int width) { return (static_cast<std::size_t>(width) * 3 + 3) & ~static_cast<std::size_t>(3); }
@@ -71,12 +63,9 @@ std::size_t BitmapStride(int width) { return (static_cast<std::size_t>(width) * 
 PictureSurfaceWin::PictureSurfaceWin() : backColor_(GetSysColor(COLOR_BTNFACE)) {
   dc_ = CreateCompatibleDC(nullptr);
   if (dc_ != nullptr) initialBitmap_ = GetCurrentObject(dc_, OBJ_BITMAP);
-  Surfaces().push_back(this);
 }
 
 PictureSurfaceWin::~PictureSurfaceWin() {
-  auto& surfaces = Surfaces();
-  surfaces.erase(std::remove(surfaces.begin(), surfaces.end(), this), surfaces.end());
   if (dc_ != nullptr) {
     SelectObject(dc_, initialBitmap_);
     DeleteDC(dc_);
@@ -163,19 +152,6 @@ bool PictureSurfaceWin::StretchBltInto(int x, int y, int w, int h, HDC source, i
   }
   Settle();
   return ::StretchBlt(dc_, x, y, w, h, source, sx, sy, sw, sh, rop) != FALSE;
-}
-
-PictureSurfaceWin* PictureSurfaceWin::ForDc(HDC dc) {
-  for (PictureSurfaceWin* surface : Surfaces()) {
-    if (surface->dc_ == dc && dc != nullptr) return surface;
-  }
-  return nullptr;
-}
-
-void PictureSurfaceWin::SettleAll() {
-  for (PictureSurfaceWin* surface : Surfaces()) {
-    if (surface->pending_ == Pending::Copy) surface->Settle();
-  }
 }
 
 void PictureSurfaceWin::Paint(HDC dc, const RECT& area) {

@@ -12,9 +12,10 @@ namespace rt::win32 {
 //
 // The image is drawn when something can see it, not before: clearing it and
 // the one-to-one copy of a whole picture that loading a picture makes
-// (through GdiWin::StretchBlt into CopyTarget()) are noted, and carried out
-// the first time the image is read or drawn into (Hdc, Paint, SaveBitmap),
-// or before the copied bitmap can change (SettleAll, before every library
+// (through GdiWin::StretchBlt into CopyTarget(), which PictureSurfaces hands
+// to StretchBltInto) are noted, and carried out the first time the image is
+// read or drawn into (Hdc, Paint, SaveBitmap), or before the copied bitmap
+// can change (SettleCopy, through PictureSurfaces before every library
 // load). A batch, which never looks at its hidden box, so neither clears nor
 // copies a picture's worth of memory per file.
 class PictureSurfaceWin final : public PictureSurface {
@@ -44,10 +45,12 @@ class PictureSurfaceWin final : public PictureSurface {
   // A copy from `source` into this image: noted for later when it is a whole
   // picture from a bitmap at 0,0 over a cleared image, else drawn now.
   bool StretchBltInto(int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh, DWORD rop);
-  // The surface whose device context `dc` is, or null.
-  static PictureSurfaceWin* ForDc(HDC dc);
-  // Draws every noted copy, before the bitmaps they copy from change.
-  static void SettleAll();
+  // True when `dc` is this image's device context.
+  bool Owns(HDC dc) const { return dc != nullptr && dc == dc_; }
+  // Draws a noted copy, before the bitmap it copies from changes.
+  void SettleCopy() {
+    if (pending_ == Pending::Copy) Settle();
+  }
   void Cls() override;
   void Refresh() override;
   // A 24-bit bottom-up Windows bitmap file. False, and no file left behind,

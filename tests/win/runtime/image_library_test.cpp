@@ -48,6 +48,31 @@ TEST(ImageLibraryTest, CallsTheFourExportsWithAnsiPaths) {
   EXPECT_EQ(library.NViewLibSaveAsJPG(13, L"C:\\out\\cat.jpg"), 0) << "a failed write is the library's zero";
 }
 
+// The picture boxes' put-off copies of the library's bitmap are taken
+// before each load changes it and before the library is let go; the other
+// calls leave the bitmap, and the copies, as they are.
+TEST(ImageLibraryTest, PictureBoxesSettleBeforeEachLoadAndBeforeTheLibraryGoes) {
+  struct Counting final : rt::win32::PictureCopies {
+    std::optional<bool> CopyInto(HDC, int, int, int, int, HDC, int, int, int, int, DWORD) override {
+      return std::nullopt;
+    }
+    void Settle() override { ++settled; }
+    int settled = 0;
+  } pictures;
+  {
+    ImageLibraryWin library({FakeLibrary()}, &pictures);
+    EXPECT_EQ(library.NViewLibLoad(L"C:\\Pictures\\a.bmp", 0), 0x4000);
+    EXPECT_EQ(pictures.settled, 1);
+    library.GetWidth();
+    library.GetHeight();
+    library.NViewLibSaveAsJPG(85, L"C:\\out\\a.jpg");
+    EXPECT_EQ(pictures.settled, 1);
+    library.NViewLibLoad(L"C:\\Pictures\\b.bmp", 0);
+    EXPECT_EQ(pictures.settled, 2);
+  }
+  EXPECT_EQ(pictures.settled, 3);
+}
+
 TEST(ImageLibraryTest, LoadStatusComesFromTheLibraryAndIsNothingFromAnOlderOne) {
   ImageLibraryWin library({FakeLibrary()});
   library.NViewLibLoad(L"C:\\Pictures\\cut.bmp", 0);

@@ -8,6 +8,7 @@
 
 #include "runtime/win32/ports/GdiWin.h"
 #include "runtime/win32/view/PictureSurfaceWin.h"
+#include "runtime/win32/view/PictureSurfaces.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -15,6 +16,7 @@ namespace {
 using dodo_test::Exists;
 using dodo_test::ReadAll;
 using dodo_test::ScratchFolder;
+using rt::win32::PictureSurfaces;
 using rt::win32::PictureSurfaceWin;
 
 HDC Dc(PictureSurfaceWin& surface) { return reinterpret_cast<HDC>(surface.Hdc()); }
@@ -187,9 +189,10 @@ HBITMAP LibraryBitmap(int width, int height, COLORREF (*colour)(int, int)) {
 COLORREF First(int x, int y) { return RGB(x * 40, y * 50, 7); }
 COLORREF Second(int x, int y) { return RGB(200, x * 30, y * 20); }
 
-// The picture load's copy, through the Gdi port as the program makes it.
-void CopyIn(PictureSurfaceWin& surface, HBITMAP picture, int width, int height) {
-  rt::win32::GdiWin gdi;
+// The picture load's copy, through the Gdi port as the program makes it,
+// with the view's list of picture box images behind it.
+void CopyIn(PictureSurfaces& pictures, PictureSurfaceWin& surface, HBITMAP picture, int width, int height) {
+  rt::win32::GdiWin gdi(&pictures);
   const std::uintptr_t memoryDc = gdi.CreateCompatibleDC(surface.CopyTarget());
   const std::uintptr_t displaced = gdi.SelectObject(memoryDc, reinterpret_cast<std::uintptr_t>(picture));
   ASSERT_TRUE(gdi.StretchBlt(surface.CopyTarget(), 0, 0, width, height, memoryDc, 0, 0, width, height, SRCCOPY));
@@ -206,11 +209,13 @@ TEST(PictureSurfaceTest, ThePicturesCopyShowsToEveryReaderAndOutlivesItsSource) 
   for (int reader = 0; reader < 3; ++reader) {
     HBITMAP picture = LibraryBitmap(width, height, First);
     PictureSurfaceWin surface;
+    PictureSurfaces pictures;
+    pictures.Add(surface);
     surface.Resize(width, height);
     surface.Cls();
-    CopyIn(surface, picture, width, height);
+    CopyIn(pictures, surface, picture, width, height);
     // What the program's library binding does before the next load.
-    PictureSurfaceWin::SettleAll();
+    pictures.Settle();
     HBITMAP overwritten = LibraryBitmap(width, height, Second);
     DeleteObject(picture);  // the next load may also delete it
     DeleteObject(overwritten);
@@ -250,15 +255,17 @@ TEST(PictureSurfaceTest, ThePicturesCopyShowsToEveryReaderAndOutlivesItsSource) 
 TEST(PictureSurfaceTest, TheCopyIsThereWithoutSettlingAndAClearingAfterItWins) {
   HBITMAP picture = LibraryBitmap(3, 2, First);
   PictureSurfaceWin surface;
+  PictureSurfaces pictures;
+  pictures.Add(surface);
   surface.SetBackColor(RGB(1, 2, 3));
   surface.Resize(5, 4);
   surface.Cls();
-  CopyIn(surface, picture, 3, 2);
+  CopyIn(pictures, surface, picture, 3, 2);
   EXPECT_EQ(GetPixel(Dc(surface), 2, 1), First(2, 1));
   EXPECT_EQ(GetPixel(Dc(surface), 4, 3), RGB(1, 2, 3));
   EXPECT_EQ(GetPixel(Dc(surface), 3, 0), RGB(1, 2, 3));
   surface.Cls();
-  CopyIn(surface, picture, 3, 2);
+  CopyIn(pictures, surface, picture, 3, 2);
   surface.Cls();
   EXPECT_EQ(GetPixel(Dc(surface), 0, 0), RGB(1, 2, 3)) << "cleared after the copy";
   DeleteObject(picture);
