@@ -344,11 +344,11 @@ class PictureBoxChild final : public Typed<PictureBox> {
 
  private:
   Creation Describe() override {
-    return {PictureBoxWindowClass(),
+    return {PictureBoxWindow::ClassName(),
             0,
             static_cast<DWORD>(control_.BorderPixels() > 0 ? WS_EX_CLIENTEDGE : 0),
             {},
-            &surface_};
+            &window_};
   }
   void Created() override {
     surface_.SetWindow(Window());
@@ -370,6 +370,7 @@ class PictureBoxChild final : public Typed<PictureBox> {
   }
 
   PictureSurfaceWin surface_;
+  PictureBoxWindow window_{surface_};
 };
 
 // The one place that turns a control's kind into its type.

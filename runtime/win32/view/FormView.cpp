@@ -39,7 +39,7 @@ bool FormView::Create(Form& form, const std::vector<Control*>& controls, std::ve
   common.dwSize = sizeof common;
   common.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   InitCommonControlsEx(&common);
-  RegisterWindowClass(kFormClass, FormProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  RegisterWindowClass(kFormClass, Procedure, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
   CreateFormWindow(kFormClass, form.Caption(), pixels_.X(form.Width()), pixels_.Y(form.Height()), this);
   if (window_ == nullptr) return false;
   icons_.SetOn(window_, iconResource_);
@@ -202,25 +202,17 @@ void FormView::DestroyAndEnd(int exitCode) {
 
 // --- Messages ----------------------------------------------------------------
 
-LRESULT CALLBACK FormView::FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<FormView*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->window_ = window;
-    self->gate_.SetOwner(window);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<FormView*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    self->window_ = nullptr;
-    self->gate_.SetOwner(nullptr);
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return self->OnMessage(message, wParam, lParam);
+void FormView::Attach(HWND window) {
+  window_ = window;
+  gate_.SetOwner(window);
 }
 
-LRESULT FormView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+void FormView::Detach() {
+  window_ = nullptr;
+  gate_.SetOwner(nullptr);
+}
+
+LRESULT FormView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (OnControlMessage(message, wParam, lParam, result)) return result;
   switch (message) {

@@ -13,6 +13,7 @@
 #include "runtime/win32/view/HandlerGate.h"
 #include "runtime/win32/view/KeyboardFocus.h"
 #include "runtime/win32/view/PixelScale.h"
+#include "runtime/win32/view/WindowObject.h"
 
 namespace rt::win32 {
 
@@ -23,14 +24,14 @@ namespace rt::win32 {
 // handler a second time. Geometry is turned from twips into pixels here and
 // nowhere else.
 //
-// One object per window, `this` kept with the window from WM_NCCREATE; the
-// window procedure only dispatches to the On* members. What each kind of
+// One object per window, `this` kept with the window from WM_NCCREATE
+// (WindowObject); its messages go to HandleMessage and the On* members. What each kind of
 // control does lives in its ChildWindow; the keyboard in KeyboardFocus; the
 // one-handler-at-a-time rule in HandlerGate.
 //
 // The controls must outlive the window's last use; the view itself never
 // touches a control after Destroy() or its own destruction.
-class FormView final : public ControlView, public WindowHost {
+class FormView final : public ControlView, public WindowHost, private WindowObject<FormView> {
  public:
   // `iconResource` names the program's icon in its resources; without one
   // the window carries the system's application icon. `stop` shows a
@@ -81,11 +82,13 @@ class FormView final : public ControlView, public WindowHost {
   void DestroyAndEnd(int exitCode) override;
 
  private:
-  static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  friend class WindowObject<FormView>;
+  void Attach(HWND window);
+  void Detach();
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // A frame's messages, ahead of its own procedure.
   static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // What a control tells its parent window, the form or a frame.
   bool OnControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void OnClose();
