@@ -119,7 +119,7 @@ TEST_F(SaveProcedure, OutputByTheOverwritePolicy) {
 }
 
 TEST_F(SaveProcedure, WritesThePlannedOutputAndSaysWhenThePictureWasIncomplete) {
-  for (const std::int16_t status : {0, 1}) {
+  for (const std::int16_t status : {std::int16_t{0}, std::int16_t{1}}) {
     SCOPED_TRACE(status);
     const LoadedPicture picture{kSource, LoadOutcome::Loaded, status};
     const conversion::WriteResult result = Write(Plan(picture), picture);

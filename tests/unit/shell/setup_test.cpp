@@ -112,8 +112,13 @@ TEST_F(Setup, InstallSaysHowTheLibraryWasPlaced) {
        shell::PlacementResult::AlreadyThere,
        {kBesideLibrary}},
       {"none beside", L"C:\\Tools", {}, {}, true, shell::PlacementResult::NoLibraryBeside, {}},
-      {"program in the system folder", L"C:\\Windows\\system32", {{kSystemLibrary, 9}}, {}, true,
-       shell::PlacementResult::SameFile, {}},
+      {"program in the system folder",
+       L"C:\\Windows\\system32",
+       {{kSystemLibrary, 9}},
+       {},
+       true,
+       shell::PlacementResult::SameFile,
+       {}},
       {"move cannot start", L"C:\\Tools", {{kBesideLibrary, 9}}, {}, false, shell::PlacementResult::NotStarted, {}},
   };
   for (const auto& c : cases) {
