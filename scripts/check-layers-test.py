@@ -24,7 +24,8 @@ def main():
         ("clean tree", {"app/Form1.cpp": '#include "conversion/OutputName.h"\n#include "settings/Settings.h"\n',
                         "conversion/A.cpp": '#include "runtime/Platform.h"\n#include "settings/Registry.h"\n',
                         "runtime/win32/X.cpp": "#include <windows.h>\n#include \"runtime/win32/Y.h\"\n",
-                        "app/win32/main.cpp": '#include "runtime/win32/FormView.h"\n'}, 0, []),
+                        "app/win32/main.cpp": '#include "runtime/win32/view/FormView.h"\n',
+                        "runtime/win32/view/V.cpp": '#include "runtime/win32/ports/SystemText.h"\n'}, 0, []),
         ("upward edge", {"conversion/Save.cpp": '#include <string>\n#include "app/Form1.h"\n'}, 1,
          ["conversion/Save.cpp:2: conversion/ -> app/ (app/Form1.h)"]),
         ("sideways edge", {"shell/Install.cpp": '  #  include "conversion/JpegWriter.h"\n'}, 1,
@@ -33,6 +34,8 @@ def main():
          ["runtime/TextNumbers.h:1: runtime/ -> app/"]),
         ("platform header in product code", {"settings/Registry.cpp": "#include <Windows.h>\n"}, 1,
          ["settings/Registry.cpp:1: settings/ -> <windows.h>"]),
+        ("port adapter into the view", {"runtime/win32/ports/GdiWin.cpp": '#include "runtime/win32/view/X.h"\n'}, 1,
+         ["runtime/win32/ports/GdiWin.cpp:1: runtime/win32/ports/ -> runtime/win32/view/"]),
         ("portable code on a platform file", {"runtime/Controls.cpp": '#include "runtime/win32/FormView.h"\n'}, 1,
          ["runtime/Controls.cpp:1: portable runtime/ code -> runtime/win32/FormView.h"]),
     ]

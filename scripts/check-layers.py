@@ -9,7 +9,8 @@
     nviewlib/     may include  nviewlib
 A win32/ (or posix/) subfolder may also include the win32/ (posix/) files of
 the folders its own folder may include. The four product folders never
-include <windows.h>: they reach the platform through runtime/ only.
+include <windows.h>: they reach the platform through runtime/ only. Inside
+runtime/win32/ the port adapters (ports/) never include the view (view/).
 
 Usage: check-layers.py [repository root]
 """
@@ -29,6 +30,8 @@ PRODUCT = {"app", "conversion", "shell", "settings"}
 PLATFORM_FOLDERS = {"win32", "posix"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCES = {".h", ".hpp", ".cpp", ".c", ".in"}
+# Folders inside a layer that never include another folder of it.
+NEVER = {"runtime/win32/ports": {"runtime/win32/view"}}
 
 
 def platform_of(parts):
@@ -62,6 +65,12 @@ def main():
                 if parts[0] not in ALLOWED[layer]:
                     violations.append(f"{where}: {layer}/ -> {parts[0]}/ ({target}); {layer}/ may include only "
                                       f"{', '.join(sorted(ALLOWED[layer]))}")
+                    continue
+                folder = relative.parent.as_posix()
+                barred = next((f for f in NEVER.get(folder, ()) if target.startswith(f + "/")), None)
+                if barred is not None:
+                    violations.append(f"{where}: {folder}/ -> {barred}/ ({target}); {folder}/ never includes "
+                                      f"{barred}/")
                     continue
                 target_platform = platform_of(parts)
                 if target_platform is not None and target_platform != own_platform:

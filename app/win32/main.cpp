@@ -4,14 +4,14 @@
 
 #include "app/Form1.h"
 #include "app/win32/resource.h"
-#include "runtime/win32/EnvironmentWin.h"
-#include "runtime/win32/FileServiceWin.h"
-#include "runtime/win32/FolderListerWin.h"
-#include "runtime/win32/FormView.h"
-#include "runtime/win32/GdiWin.h"
-#include "runtime/win32/ImageLibraryWin.h"
-#include "runtime/win32/MessageBoxWin.h"
-#include "runtime/win32/RegistryWin.h"
+#include "runtime/win32/ports/EnvironmentWin.h"
+#include "runtime/win32/ports/FileServiceWin.h"
+#include "runtime/win32/ports/FolderListerWin.h"
+#include "runtime/win32/ports/GdiWin.h"
+#include "runtime/win32/ports/ImageLibraryWin.h"
+#include "runtime/win32/ports/MessageBoxWin.h"
+#include "runtime/win32/ports/RegistryWin.h"
+#include "runtime/win32/view/FormView.h"
 
 int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int /*show*/) {
   // A batch runs to its end without handing control back to the message
@@ -20,12 +20,16 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
   DisableProcessWindowsGhosting();
   rt::win32::RegistryWin registry;
   rt::win32::FileServiceWin files;
-  rt::win32::ImageLibraryWin library;
-  rt::win32::GdiWin gdi;
   rt::win32::EnvironmentWin environment;
   rt::win32::FolderListerWin folders;
   // The view outlives the form, whose controls it shows.
   rt::win32::FormView view(environment, IDI_DODOZUZADO);
+  // A picture box may put off the picture load's copy of the library's
+  // bitmap until its image is looked at: the copy goes to the box, and the
+  // library has the boxes take what they owe before its bitmap changes
+  // (each load) or goes. Both ports end before the view.
+  rt::win32::GdiWin gdi(&view.Pictures());
+  rt::win32::ImageLibraryWin library(&view.Pictures());
   rt::win32::MessageBoxWin messages([&view] { return view.Window(); });
 
   app::Form1 form(app::Services{registry, messages, files, library, gdi, environment, view, folders});

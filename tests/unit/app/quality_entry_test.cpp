@@ -1,7 +1,7 @@
 // The quality text and the scroll bar stay in step within 1 to 100.
 #include <gtest/gtest.h>
 
-#include "FormFixture.h"
+#include "form_fixture.h"
 
 namespace {
 

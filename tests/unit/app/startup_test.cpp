@@ -2,7 +2,7 @@
 // shutdown: the five settings back out.
 #include <gtest/gtest.h>
 
-#include "FormFixture.h"
+#include "form_fixture.h"
 
 namespace {
 

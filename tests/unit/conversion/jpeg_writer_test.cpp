@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Fakes.h"
 #include "conversion/JpegWriter.h"
+#include "fakes.h"
 
 namespace {
 

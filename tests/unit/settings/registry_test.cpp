@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Fakes.h"
+#include "fakes.h"
 
 namespace {
 
