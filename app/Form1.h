@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "app/Services.h"
 #include "conversion/BatchReport.h"
 #include "conversion/PictureLoad.h"
+#include "conversion/SaveProcedure.h"
 #include "runtime/Controls.h"
 #include "settings/Registry.h"
 
@@ -103,7 +103,9 @@ class Form1 {
   conversion::LoadOutcome lastLoad_ = conversion::LoadOutcome::NotLoaded;
   std::optional<std::int16_t> lastStatus_;
   conversion::BatchReport batchReport_;
-  std::set<std::wstring> writtenInBatch_;  // outputs of the running batch, letter case folded
+  // Where the running batch has the current entry written; the plain name
+  // outside a batch.
+  conversion::BatchTarget batchTarget_;
   bool anyNotConverted_ = false;
   Services services_;
   settings::Registry registry_;

@@ -69,9 +69,9 @@ void Form1::EndSave() {
 
 void Form1::SaveAsJpg_Click() {
   const conversion::LoadedPicture picture{txtFile.Text(), lastLoad_, lastStatus_};
-  // Outside a batch the set is empty: the batch clears it when it ends.
+  // Outside a batch the target is the plain name: the batch resets it when it ends.
   const conversion::SavePlan plan =
-      conversion::PlanSave(picture, bPrompt.Value() == 1, writtenInBatch_, {services_.files, services_.messages});
+      conversion::PlanSave(picture, bPrompt.Value() == 1, batchTarget_, {services_.files, services_.messages});
   switch (plan.kind) {
     case conversion::SavePlan::Kind::Write:
       break;
@@ -79,8 +79,9 @@ void Form1::SaveAsJpg_Click() {
       ReportFailure(plan.failure);
       return EndSave();
     case conversion::SavePlan::Kind::Cancelled:
-      // Ends the program, a running batch too.
+      // Ends the program, a running batch too, which first tells where it stopped.
       anyNotConverted_ = true;
+      if (BatchRunning) batchReport_.cancelledAt = Quoted(picture.source);
       ShowBatchReport();
       UnloadAndEnd();
   }
@@ -89,8 +90,8 @@ void Form1::SaveAsJpg_Click() {
   const conversion::WriteResult result =
       conversion::WritePlanned(plan, picture, txtQ.Text(), Picture1, {services_.library, services_.files});
   if (result.written) {
-    if (BatchRunning) writtenInBatch_.insert(conversion::FoldedPath(plan.choice.output));
-    if (plan.choice.renamedInBatch) {
+    if (BatchRunning) ++batchReport_.converted;
+    if (plan.choice.numberedInBatch) {
       batchReport_.renamed.push_back(Quoted(picture.source) + L" as " + Quoted(plan.choice.output));
     }
     if (result.incomplete) ReportIncomplete(picture.source, plan.choice.output);
@@ -109,18 +110,19 @@ void Form1::SaveAsJpg_Click() {
 void Form1::Batch_Click() {
   BatchRunning = true;
   batchReport_ = {};
-  writtenInBatch_.clear();
+  const conversion::BatchPlan plan = conversion::PlanListedBatch(File1, File1.Pattern() == kAllFormatsPattern);
   ProgressBar progress(prog, services_.host);
   conversion::RunBatch(
-      File1, File1.Pattern() == kAllFormatsPattern,
-      [this](const std::wstring& path) {
+      File1, plan,
+      [this, &plan](const std::wstring& path, const conversion::PlannedEntry& entry) {
+        batchTarget_ = {entry.number, &plan.kept};
         txtFile.SetText(path);
         LoadCurrentPicture();
         SaveAsJpg_Click();
       },
       progress, batchReport_);
   BatchRunning = false;
-  writtenInBatch_.clear();
+  batchTarget_ = {};
   ShowBatchReport();
 }
 

@@ -4,21 +4,38 @@
 
 namespace conversion {
 
-void RunBatch(const rt::FileList& list, bool skipJpegSources, const std::function<void(const std::wstring&)>& convert,
-              ProgressSink& progress, BatchReport& report) {
+BatchPlan PlanListedBatch(const rt::FileList& list, bool skipJpegSources) {
+  std::vector<std::wstring> names;
+  const std::int64_t count = list.ListCount();
+  names.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
+  for (std::int64_t i = 0; i < count; ++i) names.push_back(list.List(i));
+  BatchPlan plan = PlanBatch(names, skipJpegSources);
+  // The overwrite question's rename compares whole paths.
+  std::set<std::wstring> kept;
+  const std::wstring folder = FoldedPath(list.Path() + L"\\");
+  for (const std::wstring& name : plan.kept) kept.insert(folder + name);
+  plan.kept = std::move(kept);
+  return plan;
+}
+
+void RunBatch(const rt::FileList& list, const BatchPlan& plan,
+              const std::function<void(const std::wstring&, const PlannedEntry&)>& convert, ProgressSink& progress,
+              BatchReport& report) {
   // Counts are held in full width: a folder of more than 32767 files is
   // converted whole.
-  const std::int64_t last = list.ListCount() - 1;
+  const auto last = static_cast<std::int64_t>(plan.entries.size()) - 1;
   report.count = last + 1;
   for (std::int64_t i = 0; i <= last; ++i) {
-    if (skipJpegSources && IsJpegName(list.List(i))) {
+    const PlannedEntry& entry = plan.entries[static_cast<std::size_t>(i)];
+    report.current = i;
+    if (entry.alreadyJpeg) {
       ++report.alreadyJpeg;
     } else {
-      // The folder and the entry are read afresh; the separator is put in
-      // whatever the folder ends with.
-      convert(list.Path() + L"\\" + list.List(i));
+      // The folder is read afresh; the separator is put in whatever the
+      // folder ends with.
+      convert(list.Path() + L"\\" + entry.name, entry);
     }
-    progress.Advance(ProgressWidth(i, list.ListCount() - 1));
+    progress.Advance(ProgressWidth(i, last));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "conversion/BatchPlan.h"
 #include "conversion/BatchReport.h"
 #include "runtime/Controls.h"
 
@@ -16,11 +17,15 @@ class ProgressSink {
   virtual void Advance(float widthTwips) = 0;
 };
 
-// Runs `convert` with the full path of every entry of the list, index 0
-// first, and advances the progress after each. With `skipJpegSources`
-// (under "All formats", where a JPEG's output name is its own) a JPEG
-// entry is left as it is and counted in the report.
-void RunBatch(const rt::FileList& list, bool skipJpegSources, const std::function<void(const std::wstring&)>& convert,
-              ProgressSink& progress, BatchReport& report);
+// Runs `convert` with the full path and the plan of every entry of the list
+// (the plan made from its entries), index 0 first, and advances the progress
+// after each. A JPEG source that the plan leaves as it is, is only counted.
+void RunBatch(const rt::FileList& list, const BatchPlan& plan,
+              const std::function<void(const std::wstring&, const PlannedEntry&)>& convert, ProgressSink& progress,
+              BatchReport& report);
+
+// The plan for the list's entries as they stand, its kept names as paths in
+// the list's folder.
+BatchPlan PlanListedBatch(const rt::FileList& list, bool skipJpegSources);
 
 }  // namespace conversion

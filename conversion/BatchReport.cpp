@@ -27,15 +27,24 @@ std::wstring Counted(std::size_t n, const wchar_t* one, const wchar_t* many) {
 
 std::wstring BatchReport::Text() const {
   std::wstring text;
-  Section(text, std::to_wstring(failures.size()) + L" of " + std::to_wstring(count) + L" files could not be converted:",
-          failures);
+  if (cancelledAt) {
+    const std::int64_t notTried = count - current - 1 > 0 ? count - current - 1 : 0;
+    text = L"The batch was stopped by Cancel at " + *cancelledAt + L".\n" + std::to_wstring(converted) + L" of " +
+           std::to_wstring(count) + (converted == 1 ? L" files was converted; " : L" files were converted; ") +
+           std::to_wstring(notTried) + (notTried == 1 ? L" was not tried." : L" were not tried.");
+    Section(text, Counted(failures.size(), L"file", L"files") + L" could not be converted before that:", failures);
+  } else {
+    Section(text,
+            std::to_wstring(failures.size()) + L" of " + std::to_wstring(count) + L" files could not be converted:",
+            failures);
+  }
   Section(text,
           Counted(incomplete.size(), L"picture was incomplete and was", L"pictures were incomplete and were") +
               L" converted all the same:",
           incomplete);
   Section(text,
           Counted(renamed.size(), L"file was", L"files were") +
-              L" written under a numbered name, because this batch had already written the plain one:",
+              L" written under a numbered name, because the plain one belongs to another file of this batch:",
           renamed);
   if (alreadyJpeg > 0) {
     if (!text.empty()) text += L"\n\n";

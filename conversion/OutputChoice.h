@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <set>
 #include <string>
 
 #include "runtime/Platform.h"
@@ -17,8 +19,8 @@ struct OutputChoice {
   // A numbered name made new and empty for this write, to be removed if the
   // write fails.
   bool reserved = false;
-  // Numbered because this batch had already written the plain name.
-  bool renamedInBatch = false;
+  // Numbered by the batch, because another of its files owns the plain name.
+  bool numberedInBatch = false;
   std::wstring failure;  // for Failed: what to tell the user
 };
 
@@ -27,16 +29,17 @@ struct OutputPorts {
   rt::MessageBoxService& messages;
 };
 
-// The overwrite-and-numbering choice for the output of `base`:
-// - `writtenInBatch` (this batch wrote base.jpg already): the first free
-//   numbered name, without a question;
-// - `dontPrompt`: base.jpg, replaced if it exists;
-// - base.jpg missing or empty: base.jpg;
+// Where the output of `base` is written, the overwrite policy applied to
+// base.jpg (`number` 1) or to the batch's numbered name base_<number>.jpg:
+// - `dontPrompt`: that name, replaced if it exists;
+// - that name missing or empty: that name;
 // - anything else there (a file with content, a link, a folder): the
 //   question, naming the file; Yes replaces, No takes the first free
-//   numbered name, any other answer cancels.
-// Numbered names are made new (never reused because empty), so that two
-// programs never take the same one.
-OutputChoice ChooseOutput(const std::wstring& base, bool dontPrompt, bool writtenInBatch, const OutputPorts& ports);
+//   numbered name that is not in `kept` (the names a running batch keeps
+//   for its files, letter case folded), any other answer cancels.
+// Numbered names taken on No are made new (never reused because empty), so
+// that two programs never take the same one.
+OutputChoice ChooseOutput(const std::wstring& base, std::int64_t number, bool dontPrompt,
+                          const std::set<std::wstring>& kept, const OutputPorts& ports);
 
 }  // namespace conversion

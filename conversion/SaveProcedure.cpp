@@ -16,8 +16,7 @@ SavePlan Refused(std::wstring failure) {
 
 }  // namespace
 
-SavePlan PlanSave(const LoadedPicture& picture, bool dontPrompt, const std::set<std::wstring>& writtenInBatch,
-                  const OutputPorts& ports) {
+SavePlan PlanSave(const LoadedPicture& picture, bool dontPrompt, const BatchTarget& target, const OutputPorts& ports) {
   const auto base = BaseName(picture.source);
   if (!base) return Refused(Quoted(picture.source) + L" is not the name of a picture file.");
   if (picture.outcome == LoadOutcome::LibraryMissing) {
@@ -27,9 +26,10 @@ SavePlan PlanSave(const LoadedPicture& picture, bool dontPrompt, const std::set<
   const bool loaded = picture.outcome == LoadOutcome::Loaded && (!picture.status || HasPicture(*picture.status));
   if (!loaded) return Refused(LoadFailureText(picture.status, picture.source));
 
-  const bool written = writtenInBatch.contains(FoldedPath(PlainOutput(*base)));
+  static const std::set<std::wstring> kNothingKept;
   SavePlan plan;
-  plan.choice = ChooseOutput(*base, dontPrompt, written, ports);
+  plan.choice =
+      ChooseOutput(*base, target.number, dontPrompt, target.kept != nullptr ? *target.kept : kNothingKept, ports);
   switch (plan.choice.outcome) {
     case OutputChoice::Outcome::Write:
       break;

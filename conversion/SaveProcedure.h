@@ -26,12 +26,17 @@ struct LoadedPicture {
   std::optional<std::int16_t> status;  // the library's word; nothing from an older library
 };
 
+// Where a batch has this picture written, by its plan (BatchPlan).
+struct BatchTarget {
+  std::int64_t number = 1;                       // 1: the plain output name
+  const std::set<std::wstring>* kept = nullptr;  // the names the batch keeps for its files
+};
+
 // Whether the picture can be saved (a picture that did not load is never
 // written, neither as the previous picture under this name nor as an empty
-// box) and where, by the overwrite policy. `writtenInBatch` holds the
-// outputs the running batch wrote, as FoldedPath gives them.
-SavePlan PlanSave(const LoadedPicture& picture, bool dontPrompt, const std::set<std::wstring>& writtenInBatch,
-                  const OutputPorts& ports);
+// box) and where, by the overwrite policy; outside a batch `target` is the
+// plain name and nothing is kept.
+SavePlan PlanSave(const LoadedPicture& picture, bool dontPrompt, const BatchTarget& target, const OutputPorts& ports);
 
 struct WriteResult {
   bool written = false;

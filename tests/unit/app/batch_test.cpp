@@ -2,6 +2,7 @@
 // after each, and one message at the end for the files that failed.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -198,37 +199,111 @@ TEST_F(BatchConversion, NameWithoutExtensionIsConvertedBesideIt) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
-// a.bmp and a.dib both name a.jpg: the batch never replaces what it wrote
-// itself. The later one takes the first free numbered name, without a
-// question, and the end message says so.
-TEST_F(BatchConversion, LaterSourceOfAnOutputThisBatchWroteTakesANumberedName) {
-  for (const bool dontPrompt : {true, false}) {
-    SCOPED_TRACE(dontPrompt);
+// a.bmp, a.dib and a.tga all name a.jpg: the batch never replaces what it
+// wrote itself. The later ones take numbered names by their place in the
+// list, whatever the folder holds, so that a re-run makes the same files;
+// such a name is then treated as the plain one would be (replaced with
+// "Don't prompt", else the question), and the end message lists it.
+TEST_F(BatchConversion, LaterSourcesOnOneOutputTakeNumberedNamesByTheirPlace) {
+  struct Case {
+    bool dontPrompt;
+    std::deque<int> answers;  // to the question on the older a_2.jpg
+    const wchar_t* dibOutput;
+    std::int64_t olderCopy;  // what a_2.jpg holds after the batch
+  };
+  const Case cases[] = {
+      {true, {}, L"a_2.jpg", 1000},
+      {false, {rt::MessageBoxService::kYes}, L"a_2.jpg", 1000},
+      // A rename on the question leaves a_3.jpg to a.tga.
+      {false, {rt::MessageBoxService::kNo}, L"a_4.jpg", 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dontPrompt << " " << c.dibOutput);
     files = {};
     messages = {};
     library.saves.clear();
-    files.files[kFolder + L"\\a_2.jpg"] = 50;  // an older numbered copy stays
+    files.files[kFolder + L"\\a_2.jpg"] = 50;  // from an earlier run
     Open({L"a.bmp", L"a.dib", L"a.tga", L"B.gif", L"b.bmp", L"c.bmp"});
-    form->bPrompt.SetValue(dontPrompt ? 1 : 0);
+    form->bPrompt.SetValue(c.dontPrompt ? 1 : 0);
+    messages.answers = c.answers;
 
     EXPECT_FALSE(Press());
     ASSERT_EQ(library.saves.size(), 6u);
     EXPECT_EQ(library.saves[0].path, kFolder + L"\\a.jpg");
     EXPECT_EQ(library.saves[0].picture, kFolder + L"\\a.bmp");
-    EXPECT_EQ(library.saves[1].path, kFolder + L"\\a_3.jpg");
+    EXPECT_EQ(library.saves[1].path, kFolder + L"\\" + c.dibOutput);
     EXPECT_EQ(library.saves[1].picture, kFolder + L"\\a.dib");
-    EXPECT_EQ(library.saves[2].path, kFolder + L"\\a_4.jpg");
+    EXPECT_EQ(library.saves[2].path, kFolder + L"\\a_3.jpg");
     EXPECT_EQ(library.saves[3].path, kFolder + L"\\b.jpg");    // the list sorts b.bmp first
     EXPECT_EQ(library.saves[4].path, kFolder + L"\\B_2.jpg");  // letter case makes no new name
     EXPECT_EQ(library.saves[5].path, kFolder + L"\\c.jpg");
-    EXPECT_EQ(Written(L"a_2.jpg"), 50);
-    ASSERT_EQ(messages.shown.size(), 1u) << "a question came";
-    const std::wstring& text = messages.shown[0].text;
-    EXPECT_TRUE(Names(text, L"\"" + kFolder + L"\\a.dib\" as \"" + kFolder + L"\\a_3.jpg\"")) << text;
-    EXPECT_TRUE(Names(text, L"\"" + kFolder + L"\\a.tga\" as \"" + kFolder + L"\\a_4.jpg\"")) << text;
+    EXPECT_EQ(Written(L"a_2.jpg"), c.olderCopy);
+    const std::size_t questions = c.answers.size();
+    ASSERT_EQ(messages.shown.size(), questions + 1);
+    if (questions == 1) {
+      EXPECT_EQ(messages.shown[0].title, L"Output File Exists");
+    }
+    const std::wstring& text = messages.shown.back().text;
+    EXPECT_TRUE(Names(text, L"\"" + kFolder + L"\\a.dib\" as \"" + kFolder + L"\\" + c.dibOutput + L"\"")) << text;
+    EXPECT_TRUE(Names(text, L"\"" + kFolder + L"\\a.tga\" as \"" + kFolder + L"\\a_3.jpg\"")) << text;
     EXPECT_TRUE(Names(text, L"\"" + kFolder + L"\\B.gif\" as \"" + kFolder + L"\\B_2.jpg\"")) << text;
     EXPECT_FALSE(Names(text, L"c.bmp")) << text;
     EXPECT_FALSE(Names(text, L"could not be converted")) << text;
+  }
+}
+
+// The same batch again, the outputs of the first run now in the folder and,
+// under "All formats", in the list: the same files, each replaced.
+TEST_F(BatchConversion, ReRunMakesTheSameFiles) {
+  folders.folders[kFolder] = {L"a.bmp", L"a.gif", L"a.jpg", L"a.pcx"};
+  for (const wchar_t* name : {L"a.bmp", L"a.gif", L"a.pcx"}) library.pictures[kFolder + L"\\" + name] = {8, 8};
+  files.files[kFolder + L"\\a.jpg"] = 70;  // the user's photo
+  StoreSetting("PromptBatchOverwrite", "1");
+  MakeForm(L"?" + kFolder);
+  ASSERT_FALSE(Load());
+  std::vector<std::vector<std::wstring>> runs;
+  for (int run = 0; run < 3; ++run) {
+    library.saves.clear();
+    EXPECT_FALSE(Press());
+    std::vector<std::wstring> outputs;
+    for (const auto& save : library.saves) outputs.push_back(save.path.substr(kFolder.size() + 1));
+    runs.push_back(outputs);
+    // The outputs join the list, as a new look at the folder finds them.
+    std::vector<std::wstring> listed = {L"a.bmp", L"a.gif", L"a.pcx"};
+    for (const auto& [path, length] : files.files) listed.push_back(path.substr(kFolder.size() + 1));
+    folders.folders[kFolder] = listed;
+    form->oBmp.SetValue(true);
+    form->oAll.SetValue(true);
+  }
+  const std::vector<std::wstring> once = {L"a_2.jpg", L"a_3.jpg", L"a_4.jpg"};
+  EXPECT_EQ(runs[0], once);
+  EXPECT_EQ(runs[1], once);
+  EXPECT_EQ(runs[2], once);
+  EXPECT_EQ(Written(L"a.jpg"), 70);
+  EXPECT_EQ(Written(L"a_5.jpg"), -1);
+}
+
+// A JPEG file that an "All formats" batch lists is one of its sources: the
+// other source whose output name falls on it takes a numbered name, with or
+// without "Don't prompt", and the end message says so.
+TEST_F(BatchConversion, ListedJpegIsNeverTheTargetOfAnotherSource) {
+  for (const bool dontPrompt : {true, false}) {
+    SCOPED_TRACE(dontPrompt);
+    files = {};
+    messages = {};
+    library.saves.clear();
+    files.files[kFolder + L"\\IMG_0001.jpg"] = 4000;
+    Open({L"IMG_0001.bmp", L"IMG_0001.jpg"});
+    form->bPrompt.SetValue(dontPrompt ? 1 : 0);
+
+    EXPECT_FALSE(Press());
+    ASSERT_EQ(library.saves.size(), 1u);
+    EXPECT_EQ(library.saves[0].path, kFolder + L"\\IMG_0001_2.jpg");
+    EXPECT_EQ(Written(L"IMG_0001.jpg"), 4000);
+    ASSERT_EQ(messages.shown.size(), 1u) << "a question came";
+    const std::wstring& text = messages.shown[0].text;
+    EXPECT_TRUE(Names(text, L"\"" + kFolder + L"\\IMG_0001.bmp\" as \"" + kFolder + L"\\IMG_0001_2.jpg\"")) << text;
+    EXPECT_TRUE(Names(text, L"already JPEG: 1 file")) << text;
   }
 }
 
