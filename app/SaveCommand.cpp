@@ -14,13 +14,14 @@ namespace {
 
 using conversion::Quoted;
 
-// The progress bar, repainted at once while the batch still runs.
+// The progress bar, repainted at once while the batch still runs; between
+// files the window answers the system and drops the user's input.
 class ProgressBar final : public conversion::ProgressSink {
  public:
   ProgressBar(rt::Label& bar, rt::WindowHost& host) : bar_(bar), host_(host) {}
   void Advance(float widthTwips) override {
     bar_.SetWidth(widthTwips);
-    host_.RepaintNow();
+    host_.KeepAnswering();
   }
 
  private:
@@ -123,6 +124,8 @@ void Form1::Batch_Click() {
       progress, batchReport_);
   BatchRunning = false;
   batchTarget_ = {};
+  // Before the end message, which a key pressed meanwhile would dismiss.
+  services_.host.DropWaitingInput();
   ShowBatchReport();
 }
 

@@ -12,6 +12,8 @@ void Form1::Install_Click() {
   quality.LastQualityUsed = txtQ.Text();
   quality.DefaultQuality = settings::FlagText(Check1.Value());
   const shell::InstallOutcome outcome = shell::Install(registry_, services_.environment, services_.files, quality);
+  // A second click meanwhile is not a second install.
+  services_.host.DropWaitingInput();
   if (!outcome.everythingWritten || outcome.placement == shell::PlacementResult::SystemFolderUnwritable ||
       outcome.placement == shell::PlacementResult::NotStarted) {
     services_.messages.Show(
@@ -27,6 +29,9 @@ void Form1::Install_Click() {
   }
 }
 
-void Form1::Uninstall_Click() { shell::Uninstall(registry_); }
+void Form1::Uninstall_Click() {
+  shell::Uninstall(registry_);
+  services_.host.DropWaitingInput();
+}
 
 }  // namespace app

@@ -101,6 +101,15 @@ class WindowHost {
   virtual void Show() = 0;  // not modal
   // Repaints a control at once, while a handler still runs.
   virtual void RepaintNow() = 0;
+  // Between two steps of a long handler (the files of a batch): drops the
+  // user's input to the program's windows, answers what the system sends
+  // (its "are you alive" probes), and paints what is invalid. No handler of
+  // the program runs.
+  virtual void KeepAnswering() = 0;
+  // Drops the mouse and keyboard input that waits for the program's
+  // windows: what the user gave while a long handler ran is not run after
+  // it (a second click on "Convert" is not a second batch).
+  virtual void DropWaitingInput() = 0;
   // Destroys the window; the form's unload handler has already run.
   virtual void Destroy() = 0;
   // Ends the program at once with this exit code. Never returns.

@@ -14,9 +14,10 @@
 #include "runtime/win32/view/FormView.h"
 
 int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int /*show*/) {
-  // A batch runs to its end without handing control back to the message
-  // loop; the system must not swap the window for a frozen "not
-  // responding" copy meanwhile, which would hide the progress bar.
+  // A batch answers the system between files, but one very large picture
+  // can take longer than the system waits: the window must not be swapped
+  // for a frozen "not responding" copy meanwhile, which would hide the
+  // progress bar.
   DisableProcessWindowsGhosting();
   rt::win32::RegistryWin registry;
   rt::win32::FileServiceWin files;

@@ -194,14 +194,20 @@ class FakeHost : public rt::WindowHost {
     ++repaints;
     if (onRepaint) onRepaint();
   }
+  void KeepAnswering() override {
+    ++answers;
+    if (onAnswer) onAnswer();
+  }
+  void DropWaitingInput() override { ++inputDrops; }
   void Destroy() override { ++destroys; }
   [[noreturn]] void EndProgram(int code) override {
     exitCode = code;
     throw ProgramEnded{};
   }
-  int shows = 0, repaints = 0, destroys = 0;
+  int shows = 0, repaints = 0, answers = 0, inputDrops = 0, destroys = 0;
   int exitCode = -1;  // -1: the program was not ended
   std::function<void()> onRepaint;
+  std::function<void()> onAnswer;
 };
 
 class FakeFolders : public rt::FolderLister {

@@ -189,6 +189,30 @@ void FormView::RepaintNow() {
   if (window_ != nullptr) RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
+void FormView::KeepAnswering() {
+  DropWaitingInput();
+  // Delivers what other threads and processes sent (WM_NULL from the
+  // system's hang check among them) and leaves every posted message queued.
+  MSG message{};
+  PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  RepaintNow();
+}
+
+void FormView::DropWaitingInput() {
+  // Each range is emptied on its own: a filtered PeekMessage takes only
+  // that kind, and the posted messages between stay where they are.
+  constexpr std::pair<UINT, UINT> kInput[] = {
+      {WM_KEYFIRST, WM_KEYLAST},
+      {WM_MOUSEFIRST, WM_MOUSELAST},
+      {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK},
+  };
+  MSG message{};
+  for (const auto& [first, last] : kInput) {
+    while (PeekMessageW(&message, nullptr, first, last, PM_REMOVE) != FALSE) {
+    }
+  }
+}
+
 void FormView::Destroy() {
   if (window_ != nullptr) DestroyWindow(window_);
 }

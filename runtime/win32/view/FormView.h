@@ -74,6 +74,8 @@ class FormView final : public ControlView, public WindowHost, private WindowObje
   // Paints what is invalid in the window and its controls now, and handles
   // no other message, so no handler of the program runs in between.
   void RepaintNow() override;
+  void KeepAnswering() override;
+  void DropWaitingInput() override;
   void Destroy() override;
   [[noreturn]] void EndProgram(int exitCode) override;
   // Hides the window and ends: the system takes the windows down with the

@@ -49,7 +49,7 @@ TEST_F(BatchConversion, BarWidthAfterEachEntry) {
     Open(names);
     std::vector<double> widths;
     std::vector<bool> running;
-    host.onRepaint = [&] {
+    host.onAnswer = [&] {
       widths.push_back(form->prog.Width());
       running.push_back(form->BatchRunning);
     };
@@ -77,7 +77,7 @@ TEST_F(BatchConversion, EmptyListConvertsNothingAndLeavesTheBar) {
   EXPECT_EQ(form->prog.Width(), 15);
   EXPECT_FALSE(form->BatchRunning);
   EXPECT_TRUE(library.loads.empty());
-  EXPECT_EQ(host.repaints, 0);
+  EXPECT_EQ(host.answers, 0);
   EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -91,7 +91,7 @@ TEST_F(BatchConversion, SettingsRecordedAfterEachEntry) {
     form->Check1.SetValue(check);
     form->txtQ.UserSetText(L"85x");
     std::vector<std::optional<std::string>> defaults, qualities;
-    host.onRepaint = [&] {
+    host.onAnswer = [&] {
       defaults.push_back(Setting("DefaultQuality"));
       qualities.push_back(Setting("LastQualityUsed"));
     };
@@ -402,7 +402,7 @@ TEST_F(BatchConversion, ListOverThe16BitCountConvertsWhole) {
   EXPECT_EQ(library.saves.size(), static_cast<std::size_t>(kCount));
   EXPECT_EQ(Written(L"p" + std::to_wstring(100000 + kCount - 1) + L".jpg"), 1000);
   EXPECT_EQ(form->prog.Width(), 2115);
-  EXPECT_EQ(host.repaints, kCount);
+  EXPECT_EQ(host.answers, kCount);
 }
 
 }  // namespace

@@ -470,6 +470,81 @@ TEST_F(FormViewTest, RepaintNowHandlesNoOtherMessage) {
   EXPECT_EQ(f_.buttonClicks, 1) << "the posted click waited for the message loop";
 }
 
+// WM_NULL sent from a thread of its own, as the system's hang check does.
+struct NullProbe {
+  HWND window;
+  DWORD_PTR result = 1;
+  LRESULT answered = 0;
+  static DWORD WINAPI Send(void* p) {
+    auto* self = static_cast<NullProbe*>(p);
+    self->answered = SendMessageTimeoutW(self->window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &self->result);
+    return 0;
+  }
+};
+
+// Between the files of a batch: the user's input is dropped, what another
+// thread sends is answered, the window is painted, and posted messages that
+// are no input wait for the message loop; no handler runs.
+TEST_F(FormViewTest, KeepAnsweringDropsInputAndAnswersSentMessages) {
+  view_.Show();
+  Pump();
+  f_.button.SetEnabled(true);
+  const HWND button = W(f_.button);
+  const HWND text = W(f_.text);
+  PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  PostMessageW(text, WM_KEYDOWN, '7', 0);
+  PostMessageW(text, WM_CHAR, '7', 0);
+  PostMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+               reinterpret_cast<LPARAM>(button));
+  NullProbe probe{view_.Window()};
+  const HANDLE prober = CreateThread(nullptr, 0, NullProbe::Send, &probe, 0, nullptr);
+  ASSERT_NE(prober, nullptr);
+  f_.prog.SetWidth(1000);
+  const ULONGLONG deadline = GetTickCount64() + 5000;
+  while (WaitForSingleObject(prober, 0) == WAIT_TIMEOUT && GetTickCount64() < deadline) {
+    view_.KeepAnswering();
+    Sleep(10);
+  }
+  WaitForSingleObject(prober, INFINITE);
+  CloseHandle(prober);
+  EXPECT_NE(probe.answered, 0) << "the probe got no answer";
+  EXPECT_EQ(probe.result, 0u);
+  RECT invalid{};
+  EXPECT_FALSE(GetUpdateRect(W(f_.prog), &invalid, FALSE)) << "painted at once";
+  EXPECT_EQ(f_.buttonClicks, 0);
+  EXPECT_EQ(f_.textChanges, 0);
+
+  Pump();
+  EXPECT_EQ(f_.buttonClicks, 1) << "the posted command waited for the message loop";
+  EXPECT_EQ(f_.text.Text(), L"85") << "the key was not dropped";
+  EXPECT_EQ(f_.textChanges, 0);
+}
+
+// What waits after a long handler: input goes, other messages stay.
+TEST_F(FormViewTest, DropWaitingInputLeavesOtherMessages) {
+  view_.Show();
+  Pump();
+  f_.button.SetEnabled(true);
+  const HWND button = W(f_.button);
+  PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  PostMessageW(view_.Window(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
+  PostMessageW(W(f_.text), WM_CHAR, '7', 0);
+  PostMessageW(view_.Window(), WM_APP, 0, 0);
+  view_.DropWaitingInput();
+  MSG message{};
+  std::vector<UINT> left;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+    constexpr UINT kSystemTimer = 0x0118;  // the caret's blink
+    if (message.message != WM_PAINT && message.message != WM_TIMER && message.message != kSystemTimer) {
+      left.push_back(message.message);
+    }
+    if (message.message == WM_PAINT) DispatchMessageW(&message);
+  }
+  EXPECT_EQ(left, std::vector<UINT>{WM_APP});
+}
+
 TEST_F(FormViewTest, TheFocusGoesAlongTheFocusOrderPassingOverWhatCannotTakeIt) {
   view_.Show();
   Pump();
