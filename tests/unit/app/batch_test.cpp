@@ -122,6 +122,29 @@ TEST_F(BatchConversion, CancelEndsTheProgramMidway) {
   }
 }
 
+// Cancel on the question ends the program with a true account: where it
+// stopped, what was converted, what was never tried and what failed before;
+// the exit code says not everything was converted.
+TEST_F(BatchConversion, CancelEndsWithWhereItStoppedAndWhatWasLeft) {
+  files.files[kFolder + L"\\c.jpg"] = 700;
+  messages.answers = {rt::MessageBoxService::kCancel};
+  Open({L"a.bmp", L"b.pcx", L"c.bmp", L"d.bmp", L"e.bmp"}, {L"b.pcx"});
+
+  EXPECT_TRUE(Press());
+  EXPECT_EQ(host.exitCode, 1);
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[0].title, L"Output File Exists");
+  const std::wstring& text = messages.shown[1].text;
+  EXPECT_EQ(text.find(L"The batch was stopped by Cancel at \"" + kFolder + L"\\c.bmp\"."), 0u) << text;
+  const std::size_t counts = text.find(L"1 of 5 files was converted; 2 were not tried.");
+  const std::size_t failed = text.find(L"1 file could not be converted before that:");
+  ASSERT_NE(counts, std::wstring::npos) << text;
+  ASSERT_NE(failed, std::wstring::npos) << text;
+  EXPECT_LT(counts, failed) << text;
+  EXPECT_GT(text.find(L"b.pcx"), failed) << text;
+  EXPECT_EQ(messages.shown[1].style, rt::MessageBoxService::kIconWarning);
+}
+
 TEST_F(BatchConversion, FailuresAreGatheredIntoOneMessageAndTheRestConverted) {
   files.refused[kFolder + L"\\c.jpg"] = L"The file is in use by another program.";
   library.unwritable = {kFolder + L"\\d.jpg"};
