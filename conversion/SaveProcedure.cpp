@@ -17,13 +17,20 @@ SavePlan Refused(std::wstring failure) {
 }  // namespace
 
 SavePlan PlanSave(const LoadedPicture& picture, bool dontPrompt, const BatchTarget& target, const OutputPorts& ports) {
+  const bool loaded = picture.outcome == LoadOutcome::Loaded && (!picture.status || HasPicture(*picture.status));
+  // A folder dropped on the program, or named on its command line, is no
+  // missing file: it is there, and the batch verb converts it.
+  if (!loaded && ports.files.FolderExists(picture.source)) {
+    return Refused(Quoted(picture.source) +
+                   L" is a folder, not a picture file. To convert the pictures in it, use \"Batch Convert to jpeg\" "
+                   L"on the folder.");
+  }
   const auto base = BaseName(picture.source);
   if (!base) return Refused(Quoted(picture.source) + L" is not the name of a picture file.");
   if (picture.outcome == LoadOutcome::LibraryMissing) {
     return Refused(L"The image library NViewLib.dll could not be found, so " + Quoted(picture.source) +
                    L" was not converted. Put NViewLib.dll beside the program or press \"Save and Install\".");
   }
-  const bool loaded = picture.outcome == LoadOutcome::Loaded && (!picture.status || HasPicture(*picture.status));
   if (!loaded) return Refused(LoadFailureText(picture.status, picture.source));
 
   static const std::set<std::wstring> kNothingKept;

@@ -215,7 +215,7 @@ bool FakeFiles::SameBytes(const std::wstring& a, const std::wstring& b) {
   return contents[a] == contents[b];
 }
 
-bool FakeFiles::FolderExists(const std::wstring&) { return true; }
+bool FakeFiles::FolderExists(const std::wstring& path) { return folders.contains(path); }
 
 bool FakeFiles::CanWriteAt(const std::wstring& path) {
   canWriteAsked.push_back(path);

@@ -324,6 +324,34 @@ TEST_F(SaveCommand, FailedLoadSaysWhatHappened) {
   }
 }
 
+// A folder given as the file (dropped on the program, or after "/") is
+// there: it is said to be a folder, and where to convert it, whatever the
+// library made of the load.
+TEST_F(SaveCommand, FolderGivenAsTheFileIsNamedAsAFolder) {
+  for (const std::wstring& folder : {std::wstring(L"C:\\Pictures"), std::wstring(L"C:\\Pictures\\")}) {
+    for (const std::int16_t status : {std::int16_t{2}, std::int16_t{8}}) {
+      SCOPED_TRACE(testing::Message() << status);
+      files = {};
+      messages = {};
+      host = {};
+      library = {};
+      library.files = &files;
+      files.folders.insert(folder);
+      library.statuses[folder] = status;
+      StoreSetting("DefaultQuality", "1");  // converts at once
+      MakeForm(L"/" + folder);
+      EXPECT_TRUE(Load());
+      ASSERT_EQ(messages.shown.size(), 1u);
+      const std::wstring& text = messages.shown[0].text;
+      EXPECT_EQ(text.find(L"\"" + folder + L"\" is a folder"), 0u) << text;
+      EXPECT_TRUE(Names(text, L"\"Batch Convert to jpeg\"")) << text;
+      EXPECT_FALSE(Names(text, L"does not exist")) << text;
+      EXPECT_TRUE(library.attempts.empty());
+      EXPECT_EQ(host.exitCode, 1);
+    }
+  }
+}
+
 // An older library without the status export: the one text that names
 // every likely cause.
 TEST_F(SaveCommand, FailedLoadFromAnOlderLibraryKeepsTheGenericText) {
