@@ -9,10 +9,21 @@ namespace app {
 using rt::LeadingNumber;
 using rt::RoundHalfEven;
 
+namespace {
+
+// The clamp's text is left selected, so that the next digit the user types
+// replaces it instead of joining it ("1" and a typed 7 make 7, not 17).
+void ReplaceSelected(rt::TextBox& box, const std::wstring& text) {
+  box.SetText(text);
+  box.SetSelection(0, static_cast<int>(text.size()));
+}
+
+}  // namespace
+
 // Quality clamp: runs after every change of the quality text.
 void Form1::txtQ_Change() {
-  if (LeadingNumber(txtQ.Text()) > 100) txtQ.SetText(L"100");
-  if (LeadingNumber(txtQ.Text()) < 1) txtQ.SetText(L"1");
+  if (LeadingNumber(txtQ.Text()) > 100) ReplaceSelected(txtQ, L"100");
+  if (LeadingNumber(txtQ.Text()) < 1) ReplaceSelected(txtQ, L"1");
   HScroll1.SetValue(static_cast<int>(RoundHalfEven(LeadingNumber(txtQ.Text()))));
 }
 

@@ -7,7 +7,7 @@ namespace rt {
 class Control;
 
 // What a view is told when the program changes a control from code.
-enum class Property { Text, Value, Visible, Enabled, Geometry, Caption, BackColor, List };
+enum class Property { Text, Value, Visible, Enabled, Geometry, Caption, BackColor, List, Selection };
 
 // A platform view mirrors control objects: the program changes the object and
 // the object pushes the change to its view; the view turns a user's action

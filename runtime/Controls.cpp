@@ -42,6 +42,13 @@ void TextBox::UserSetText(std::wstring text) {
   if (onChange) onChange();
 }
 
+void TextBox::SetSelection(int start, int length) {
+  const int size = static_cast<int>(text_.size());
+  selStart_ = std::clamp(start, 0, size);
+  selLength_ = std::clamp(length, 0, size - selStart_);
+  Notify(Property::Selection);
+}
+
 CheckBox::CheckBox(std::wstring name, Control* container, Geometry g, std::wstring caption)
     : Control(ControlKind::CheckBox, std::move(name), container, g) {
   SetCaption(std::move(caption));

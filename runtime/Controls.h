@@ -38,11 +38,19 @@ class TextBox : public Control {
   const std::wstring& Text() const { return text_; }
   void SetText(std::wstring text);      // from code: pushed to the view
   void UserSetText(std::wstring text);  // from the view: not pushed back
+  // Selects `length` characters from `start` (counted from 0), as the
+  // program asks; the view does not report the user's own selection, so
+  // these tell what the program last selected.
+  void SetSelection(int start, int length);
+  int SelStart() const { return selStart_; }
+  int SelLength() const { return selLength_; }
   Handler onChange;
 
  private:
   bool Store(std::wstring text);
   std::wstring text_;
+  int selStart_ = 0;
+  int selLength_ = 0;
 };
 
 class CheckBox : public Control {

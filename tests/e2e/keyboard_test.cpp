@@ -100,5 +100,28 @@ TEST_F(KeyboardTest, EnterOnConvertRunsTheBatch) {
   ExpectJpegOf(JoinPath(pictures, L"dog.jpg"), cat);
 }
 
+// Clearing the quality box to type a new value: the clamp's "1" is left
+// selected, so the digits typed next replace it (7 and 0 make 70, not 170
+// clamped to 100).
+TEST_F(KeyboardTest, ClearedQualityBoxTakesTheDigitsTypedNext) {
+  HWND window = StartWithWindow(L"");
+  ASSERT_TRUE(window);
+  const HWND quality = QualityBox(window);
+  ASSERT_TRUE(WaitForFocus(window, quality));
+
+  SendMessageW(quality, EM_SETSEL, 0, -1);  // Ctrl+A
+  for (const wchar_t key : {L'\b', L'7', L'0'}) ASSERT_TRUE(PostMessageW(quality, WM_CHAR, key, 1));
+  std::wstring shown;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        shown = TextOf(quality);
+        return shown == L"70";
+      },
+      kStartTimeoutMs))
+      << "the box shows \"" << Narrow(shown) << "\"";
+  ASSERT_TRUE(CloseAndWait(window));
+  ExpectSettingsWritten({"0", "70", kAllFormats, "0", "0"});
+}
+
 }  // namespace
 }  // namespace e2e

@@ -90,6 +90,12 @@ class TextBoxWindow final : public Typed<TextBox> {
     editProc_ = HookWindow(Window(), &TextBoxWindow::Proc, this);
   }
   void Updated(Property property) override {
+    if (property == Property::Selection) {
+      Settle();
+      const int start = control_.SelStart();
+      SendMessageW(Window(), EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start + control_.SelLength()));
+      return;
+    }
     if (property != Property::Text) return;
     // A hidden box shows its text to no one: the edit, whose every new
     // text is laid out and measured, gets it only when something asks the

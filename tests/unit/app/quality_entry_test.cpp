@@ -20,6 +20,75 @@ class QualityEntry : public FormFixture {
   }
 };
 
+// Keys typed into the box as the edit control takes them: a character
+// replaces the selection, Backspace ('\b') removes it or the character before
+// the caret, '*' selects all (Ctrl+A). When the program sets the text the
+// edit shows what the program selected, else the caret at the start.
+class TypedKeys {
+ public:
+  explicit TypedKeys(rt::TextBox& box) : box_(box) {}
+  void Type(const std::wstring& keys) {
+    for (const wchar_t key : keys) {
+      const std::wstring before = box_.Text();
+      if (key == L'*') {
+        start_ = 0;
+        length_ = before.size();
+        continue;
+      }
+      std::wstring typed = before;
+      std::size_t caret = start_;
+      if (key != L'\b') {
+        typed.replace(start_, length_, 1, key);
+        ++caret;
+      } else if (length_ > 0) {
+        typed.erase(start_, length_);
+      } else if (start_ > 0) {
+        typed.erase(--caret, 1);
+      }
+      box_.SetSelection(0, 0);
+      box_.UserSetText(typed);
+      if (box_.Text() == typed) {
+        start_ = caret;
+        length_ = 0;
+      } else {
+        start_ = static_cast<std::size_t>(box_.SelStart());
+        length_ = static_cast<std::size_t>(box_.SelLength());
+      }
+    }
+  }
+
+ private:
+  rt::TextBox& box_;
+  std::size_t start_ = 0;
+  std::size_t length_ = 0;
+};
+
+// The clamp's "1" or "100" is left selected: the next digit replaces it.
+TEST_F(QualityEntry, ClampedTextIsLeftSelectedForTheNextDigit) {
+  const struct {
+    const wchar_t* keys;
+    const wchar_t* text;
+    int scroll;
+  } cases[] = {
+      {L"*\b70", L"70", 70},   // cleared: "1", then 7 and 0
+      {L"*05", L"5", 5},       // 0 is below 1
+      {L"*20095", L"95", 95},  // 200 is above 100
+      {L"*50", L"50", 50},     // no clamp: typed as it comes
+      {L"*-\b\b8", L"8", 8},
+  };
+  for (const auto& c : cases) {
+    MakeForm();
+    TypedKeys(form->txtQ).Type(c.keys);
+    EXPECT_EQ(form->txtQ.Text(), c.text) << "keys " << testing::PrintToString(std::wstring(c.keys));
+    EXPECT_EQ(form->HScroll1.Value(), c.scroll);
+  }
+  MakeForm();
+  form->txtQ.UserSetText(L"150");
+  EXPECT_EQ(form->txtQ.Text(), L"100");
+  EXPECT_EQ(form->txtQ.SelStart(), 0);
+  EXPECT_EQ(form->txtQ.SelLength(), 3);
+}
+
 struct EntryCase {
   const wchar_t* entry;
   bool typed;  // digit by digit after clearing, else pasted over "85"
