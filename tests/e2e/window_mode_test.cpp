@@ -93,5 +93,35 @@ TEST_F(WindowModeTest, QuestionMarkAndFolderShowsTheBatchControls) {
   EXPECT_EQ(ListFolder(pictures), std::vector<std::wstring>{L"cat.bmp"}) << "closing the window converts nothing";
 }
 
+// Two pictures opened at once start two programs: the second window opens
+// one caption height down and right of the first, so both show.
+TEST_F(WindowModeTest, SecondWindowOpensBelowAndRightOfTheFirst) {
+  std::wstring pictures = NewFolder(L"pictures");
+  const std::wstring cat = WritePicture(pictures, L"cat.bmp", {48, 32});
+  const std::wstring dog = WritePicture(pictures, L"dog.bmp", {32, 24});
+  const std::wstring program = CopyProgram(true);
+  const HWND first = StartWithWindow(L"/" + cat);
+  ASSERT_TRUE(first);
+  ChildProcess other;
+  ASSERT_TRUE(other.Start(program, L"/" + dog, ProgramFolder()));
+  HWND second = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        second = FindMainWindow(other.Id());
+        return second != nullptr || !other.Running();
+      },
+      kStartTimeoutMs));
+  ASSERT_TRUE(second) << "the second program showed no window";
+
+  const RECT one = ScreenRect(first);
+  const RECT two = ScreenRect(second);
+  const int step = GetSystemMetrics(SM_CYCAPTION);
+  EXPECT_EQ(two.left - one.left, step);
+  EXPECT_EQ(two.top - one.top, step);
+  PostMessageW(second, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(other.WaitForExit(kExitTimeoutMs));
+  EXPECT_TRUE(CloseAndWait(first));
+}
+
 }  // namespace
 }  // namespace e2e

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "runtime/win32/view/WindowHook.h"
+#include "runtime/win32/view/WindowPlacement.h"
 
 namespace rt::win32 {
 
@@ -181,7 +182,12 @@ int FormView::RunMessageLoop() {
 
 void FormView::Show() {
   if (window_ == nullptr) return;
-  ShowWindow(window_, SW_SHOW);
+  if (IsWindowVisible(window_) == FALSE) {
+    // Clear of the program's other windows, placed and shown in one turn.
+    const PlacementTurn turn;
+    StepClearOfOthers(window_);
+    ShowWindow(window_, SW_SHOW);
+  }
   UpdateWindow(window_);
 }
 
