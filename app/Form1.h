@@ -90,6 +90,9 @@ class Form1 {
   // Loads txtFile's picture into Picture1 and remembers whether it came and
   // how the library says the load ended.
   void LoadCurrentPicture();
+  // True when the JPEG file on the plain output name of the loaded picture
+  // `source` is what converting it now would write.
+  bool IsEarlierOutput(const std::wstring& source);
   // A conversion that failed: said at once, or gathered while a batch runs.
   void ReportFailure(const std::wstring& text);
   // A picture converted although its end was missing: said after the save,

@@ -3,6 +3,7 @@
 #include "app/FileTypes.h"
 #include "app/Form1.h"
 #include "conversion/BatchLoop.h"
+#include "conversion/EarlierOutput.h"
 #include "conversion/LoadStatus.h"
 #include "conversion/OutputName.h"
 #include "conversion/SaveProcedure.h"
@@ -30,6 +31,13 @@ class ProgressBar final : public conversion::ProgressSink {
 };
 
 }  // namespace
+
+bool Form1::IsEarlierOutput(const std::wstring& source) {
+  const auto base = conversion::BaseName(source);
+  if (!base) return false;
+  return conversion::WritesSameAs({source, lastLoad_, lastStatus_}, conversion::PlainOutput(*base), txtQ.Text(),
+                                  Picture1, {services_.library, services_.files});
+}
 
 void Form1::LoadCurrentPicture() {
   lastLoad_ = conversion::NViewLibShowPicutre(Picture1, txtFile.Text(), 0,
@@ -111,14 +119,22 @@ void Form1::SaveAsJpg_Click() {
 void Form1::Batch_Click() {
   BatchRunning = true;
   batchReport_ = {};
-  const conversion::BatchPlan plan = conversion::PlanListedBatch(File1, File1.Pattern() == kAllFormatsPattern);
+  conversion::BatchPlan plan = conversion::PlanListedBatch(File1, File1.Pattern() == kAllFormatsPattern);
   ProgressBar progress(prog, services_.host);
   conversion::RunBatch(
       File1, plan,
-      [this, &plan](const std::wstring& path, const conversion::PlannedEntry& entry) {
-        batchTarget_ = {entry.number, &plan.kept};
+      [this, &plan](const std::wstring& path, std::size_t index) {
         txtFile.SetText(path);
         LoadCurrentPicture();
+        if (plan.entries[index].mayBeEarlierOutput && IsEarlierOutput(path)) {
+          // The listed JPEG file on this picture's name holds this very
+          // picture at this quality: it was made from it, and stays.
+          plan.GivePlainTo(index);
+          ++batchReport_.converted;
+          ++batchReport_.upToDate;
+          return;
+        }
+        batchTarget_ = {plan.entries[index].number, &plan.kept};
         SaveAsJpg_Click();
       },
       progress, batchReport_);

@@ -9,17 +9,11 @@ BatchPlan PlanListedBatch(const rt::FileList& list, bool skipJpegSources) {
   const std::int64_t count = list.ListCount();
   names.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
   for (std::int64_t i = 0; i < count; ++i) names.push_back(list.List(i));
-  BatchPlan plan = PlanBatch(names, skipJpegSources);
-  // The overwrite question's rename compares whole paths.
-  std::set<std::wstring> kept;
-  const std::wstring folder = FoldedPath(list.Path() + L"\\");
-  for (const std::wstring& name : plan.kept) kept.insert(folder + name);
-  plan.kept = std::move(kept);
-  return plan;
+  return PlanBatch(names, skipJpegSources, list.Path() + L"\\");
 }
 
 void RunBatch(const rt::FileList& list, const BatchPlan& plan,
-              const std::function<void(const std::wstring&, const PlannedEntry&)>& convert, ProgressSink& progress,
+              const std::function<void(const std::wstring&, std::size_t)>& convert, ProgressSink& progress,
               BatchReport& report) {
   // Counts are held in full width: a folder of more than 32767 files is
   // converted whole.
@@ -33,7 +27,7 @@ void RunBatch(const rt::FileList& list, const BatchPlan& plan,
     } else {
       // The folder is read afresh; the separator is put in whatever the
       // folder ends with.
-      convert(list.Path() + L"\\" + entry.name, entry);
+      convert(list.Path() + L"\\" + entry.name, static_cast<std::size_t>(i));
     }
     progress.Advance(ProgressWidth(i, last));
   }

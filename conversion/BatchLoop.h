@@ -17,11 +17,12 @@ class ProgressSink {
   virtual void Advance(float widthTwips) = 0;
 };
 
-// Runs `convert` with the full path and the plan of every entry of the list
-// (the plan made from its entries), index 0 first, and advances the progress
-// after each. A JPEG source that the plan leaves as it is, is only counted.
+// Runs `convert` with the full path and the index in the plan of every entry
+// of the list (the plan made from its entries), index 0 first, and advances
+// the progress after each. A JPEG source that the plan leaves as it is, is
+// only counted. `convert` may renumber the entries after its own.
 void RunBatch(const rt::FileList& list, const BatchPlan& plan,
-              const std::function<void(const std::wstring&, const PlannedEntry&)>& convert, ProgressSink& progress,
+              const std::function<void(const std::wstring&, std::size_t)>& convert, ProgressSink& progress,
               BatchReport& report);
 
 // The plan for the list's entries as they stand, its kept names as paths in

@@ -46,6 +46,12 @@ std::wstring BatchReport::Text() const {
           Counted(renamed.size(), L"file was", L"files were") +
               L" written under a numbered name, because the plain one belongs to another file of this batch:",
           renamed);
+  if (upToDate > 0) {
+    if (!text.empty()) text += L"\n\n";
+    text += upToDate == 1
+                ? L"Already converted at this quality, left as it was: 1 file."
+                : L"Already converted at this quality, left as they were: " + std::to_wstring(upToDate) + L" files.";
+  }
   if (alreadyJpeg > 0) {
     if (!text.empty()) text += L"\n\n";
     text += alreadyJpeg == 1 ? L"Left as it was, already JPEG: 1 file."

@@ -16,12 +16,14 @@ struct BatchReport {
   std::vector<std::wstring> incomplete;  // converted with their missing end filled
   std::vector<std::wstring> renamed;     // written under a numbered name: "source" as "output"
   std::int64_t alreadyJpeg = 0;          // JPEG sources left as they are
+  std::int64_t upToDate = 0;             // sources whose JPEG file already holds them at this quality
   // The source whose overwrite question was answered Cancel, which stopped
   // the batch at the current entry.
   std::optional<std::wstring> cancelledAt;
 
   bool Empty() const {
-    return failures.empty() && incomplete.empty() && renamed.empty() && alreadyJpeg == 0 && !cancelledAt;
+    return failures.empty() && incomplete.empty() && renamed.empty() && alreadyJpeg == 0 && upToDate == 0 &&
+           !cancelledAt;
   }
   // The end message: after a Cancel first where it stopped, how many were
   // converted and how many not tried; then each kind of news under its own

@@ -155,32 +155,51 @@ TEST_F(BatchTest, ChosenFileTypeConvertsOnlyThatType) {
 
 // Under "All formats" with "Don't prompt for overwrite": a.bmp and a.dib
 // both name a.jpg, and the batch keeps both results; a JPEG source is left
-// as it is. The end message says both.
+// as it is, also where another source's output name falls on it
+// (holiday.bmp beside holiday.jpg). The end message says all of it. The
+// same batch again makes the same files: a.jpg is a.bmp's own output, byte
+// for byte, and a_2.jpg is replaced where it is.
 TEST_F(BatchTest, AllFormatsKeepsEveryResultAndLeavesJpegSourcesAlone) {
   StoreSetting("DefaultBatchType", "1");
   StoreSetting("PromptBatchOverwrite", "1");
   std::wstring pictures = NewFolder(L"pictures");
-  const QuarterPattern bitmap{48, 32}, device{24, 16};
+  const QuarterPattern bitmap{48, 32}, device{24, 16}, scan{40, 24};
   WritePicture(pictures, L"a.bmp", bitmap);
   WritePicture(pictures, L"a.dib", device);
+  WritePicture(pictures, L"holiday.bmp", scan);
   const std::vector<std::uint8_t> holiday = {0xFF, 0xD8, 0xFF, 'a', ' ', 'q', 'u', 'a', 'l', 'i', 't', 'y',
                                              ' ',  '9',  '5',  ' ', 'o', 'r', 'i', 'g', 'i', 'n', 'a', 'l'};
   ASSERT_TRUE(WriteBytes(JoinPath(pictures, L"holiday.jpg"), holiday));
+  const std::vector<std::wstring> expected = {L"a.bmp",       L"a.dib",       L"a.jpg",        L"a_2.jpg",
+                                              L"holiday.bmp", L"holiday.jpg", L"holiday_2.jpg"};
 
-  ASSERT_TRUE(Start(L"?" + pictures));
-  ASSERT_TRUE(WaitForExitRecordingMessages(120000)) << "the batch did not end by itself";
-  EXPECT_EQ(child_.ExitCode(), 0u);
-  ExpectJpegOf(JoinPath(pictures, L"a.jpg"), bitmap);
-  ExpectJpegOf(JoinPath(pictures, L"a_2.jpg"), device);
-  EXPECT_EQ(ReadBytes(JoinPath(pictures, L"holiday.jpg")), holiday) << "the JPEG source was re-encoded";
-  EXPECT_EQ(ListFolder(pictures),
-            (std::vector<std::wstring>{L"a.bmp", L"a.dib", L"a.jpg", L"a_2.jpg", L"holiday.jpg"}));
-  ASSERT_EQ(messagesSeen_.size(), 1u) << "expected the end message alone";
-  const std::wstring& message = messagesSeen_[0];
-  EXPECT_NE(message.find(L"\"" + JoinPath(pictures, L"a.dib") + L"\" as \"" + JoinPath(pictures, L"a_2.jpg") + L"\""),
-            std::wstring::npos)
-      << Narrow(message);
-  EXPECT_NE(message.find(L"already JPEG: 1 file"), std::wstring::npos) << Narrow(message);
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    messagesSeen_.clear();
+    ASSERT_TRUE(Start(L"?" + pictures));
+    ASSERT_TRUE(WaitForExitRecordingMessages(120000)) << "the batch did not end by itself";
+    EXPECT_EQ(child_.ExitCode(), 0u);
+    ExpectJpegOf(JoinPath(pictures, L"a.jpg"), bitmap);
+    ExpectJpegOf(JoinPath(pictures, L"a_2.jpg"), device);
+    ExpectJpegOf(JoinPath(pictures, L"holiday_2.jpg"), scan);
+    EXPECT_EQ(ReadBytes(JoinPath(pictures, L"holiday.jpg")), holiday) << "the JPEG source was replaced";
+    EXPECT_EQ(ListFolder(pictures), expected);
+    ASSERT_EQ(messagesSeen_.size(), 1u) << "expected the end message alone";
+    const std::wstring& message = messagesSeen_[0];
+    const std::pair<const wchar_t*, const wchar_t*> renamed[] = {{L"a.dib", L"a_2.jpg"},
+                                                                 {L"holiday.bmp", L"holiday_2.jpg"}};
+    for (const auto& [source, output] : renamed) {
+      EXPECT_NE(message.find(L"\"" + JoinPath(pictures, source) + L"\" as \"" + JoinPath(pictures, output) + L"\""),
+                std::wstring::npos)
+          << Narrow(message);
+    }
+    EXPECT_NE(message.find(run == 1 ? L"already JPEG: 1 file" : L"already JPEG: 4 files"), std::wstring::npos)
+        << Narrow(message);
+    if (run == 2) {
+      EXPECT_NE(message.find(L"Already converted at this quality, left as it was: 1 file."), std::wstring::npos)
+          << Narrow(message);
+    }
+  }
 }
 
 }  // namespace

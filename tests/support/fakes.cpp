@@ -255,7 +255,13 @@ std::optional<std::int16_t> FakeLibrary::NViewLibSaveAsJPG(std::int16_t quality,
     return 0;
   }
   saves.push_back({quality, path, *current_});
-  if (files != nullptr) files->files[path] = 1000;
+  if (files != nullptr) {
+    files->files[path] = 1000;
+    // The same picture at the same quality gives the same bytes, as the
+    // real writer does.
+    std::string bytes(current_->begin(), current_->end());
+    files->contents[path] = bytes + "@" + std::to_string(quality);
+  }
   return 1;
 }
 

@@ -289,11 +289,15 @@ TEST_F(BatchConversion, ReRunMakesTheSameFiles) {
     library.saves.clear();
     EXPECT_FALSE(Press());
     std::vector<std::wstring> outputs;
-    for (const auto& save : library.saves) outputs.push_back(save.path.substr(kFolder.size() + 1));
+    for (const auto& save : library.saves) {
+      if (save.path.starts_with(kFolder)) outputs.push_back(save.path.substr(kFolder.size() + 1));
+    }
     runs.push_back(outputs);
     // The outputs join the list, as a new look at the folder finds them.
     std::vector<std::wstring> listed = {L"a.bmp", L"a.gif", L"a.pcx"};
-    for (const auto& [path, length] : files.files) listed.push_back(path.substr(kFolder.size() + 1));
+    for (const auto& [path, length] : files.files) {
+      if (path.starts_with(kFolder)) listed.push_back(path.substr(kFolder.size() + 1));
+    }
     folders.folders[kFolder] = listed;
     form->oBmp.SetValue(true);
     form->oAll.SetValue(true);
@@ -304,6 +308,51 @@ TEST_F(BatchConversion, ReRunMakesTheSameFiles) {
   EXPECT_EQ(runs[2], once);
   EXPECT_EQ(Written(L"a.jpg"), 70);
   EXPECT_EQ(Written(L"a_5.jpg"), -1);
+}
+
+// a.bmp, a.gif and a.pcx under "All formats" give a.jpg, a_2.jpg and
+// a_3.jpg; the same batch again lists those outputs as JPEG files. a.jpg
+// holds exactly what a.bmp gives at this quality, so it is a.bmp's own
+// output and stays; the others are replaced where they were. At another
+// quality a.jpg could be anyone's picture: it is kept, and a.bmp numbered.
+TEST_F(BatchConversion, ReRunOfSourcesOnOneNameMakesTheSameFiles) {
+  folders.folders[kFolder] = {L"a.bmp", L"a.gif", L"a.pcx"};
+  for (const wchar_t* name : {L"a.bmp", L"a.gif", L"a.pcx"}) library.pictures[kFolder + L"\\" + name] = {8, 8};
+  StoreSetting("PromptBatchOverwrite", "1");
+  MakeForm(L"?" + kFolder);
+  ASSERT_FALSE(Load());
+  const auto run = [&] {
+    library.saves.clear();
+    messages.shown.clear();
+    EXPECT_FALSE(Press());
+    std::vector<std::wstring> outputs;
+    for (const auto& save : library.saves) {
+      if (save.path.starts_with(kFolder)) outputs.push_back(save.path.substr(kFolder.size() + 1));
+    }
+    std::vector<std::wstring> listed = {L"a.bmp", L"a.gif", L"a.pcx"};
+    for (const auto& [path, length] : files.files) {
+      if (path.starts_with(kFolder)) listed.push_back(path.substr(kFolder.size() + 1));
+    }
+    folders.folders[kFolder] = listed;
+    form->oBmp.SetValue(true);
+    form->oAll.SetValue(true);
+    return outputs;
+  };
+  EXPECT_EQ(run(), (std::vector<std::wstring>{L"a.jpg", L"a_2.jpg", L"a_3.jpg"}));
+  const std::string first = files.contents[kFolder + L"\\a.jpg"];
+  EXPECT_EQ(run(), (std::vector<std::wstring>{L"a_2.jpg", L"a_3.jpg"}));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(Names(messages.shown[0].text, L"Already converted at this quality, left as it was: 1 file."))
+      << messages.shown[0].text;
+  EXPECT_TRUE(Names(messages.shown[0].text, L"\"" + kFolder + L"\\a.gif\" as \"" + kFolder + L"\\a_2.jpg\""))
+      << messages.shown[0].text;
+  EXPECT_EQ(run(), (std::vector<std::wstring>{L"a_2.jpg", L"a_3.jpg"}));
+  EXPECT_EQ(files.contents[kFolder + L"\\a.jpg"], first);
+
+  form->txtQ.SetText(L"50");
+  EXPECT_EQ(run(), (std::vector<std::wstring>{L"a_2.jpg", L"a_3.jpg", L"a_4.jpg"}));
+  EXPECT_EQ(files.contents[kFolder + L"\\a.jpg"], first);
+  for (const auto& [path, length] : files.files) EXPECT_FALSE(path.starts_with(L"C:\\Temp")) << "left behind";
 }
 
 // A JPEG file that an "All formats" batch lists is one of its sources: the
@@ -320,8 +369,11 @@ TEST_F(BatchConversion, ListedJpegIsNeverTheTargetOfAnotherSource) {
     form->bPrompt.SetValue(dontPrompt ? 1 : 0);
 
     EXPECT_FALSE(Press());
-    ASSERT_EQ(library.saves.size(), 1u);
-    EXPECT_EQ(library.saves[0].path, kFolder + L"\\IMG_0001_2.jpg");
+    // The trial of whether IMG_0001.jpg is the bitmap's earlier output
+    // goes to a temporary file.
+    ASSERT_EQ(library.saves.size(), 2u);
+    EXPECT_FALSE(library.saves[0].path.starts_with(kFolder)) << "tried in the folder";
+    EXPECT_EQ(library.saves[1].path, kFolder + L"\\IMG_0001_2.jpg");
     EXPECT_EQ(Written(L"IMG_0001.jpg"), 4000);
     ASSERT_EQ(messages.shown.size(), 1u) << "a question came";
     const std::wstring& text = messages.shown[0].text;

@@ -80,4 +80,28 @@ TEST(BatchPlan, KeepsEveryOutputAndPlainName) {
   EXPECT_EQ(plan.kept, (std::set<std::wstring>{L"a.jpg", L"a_2.jpg", L"c.jpg"}));
 }
 
+// A listed JPEG on an entry's plain name may be that entry's earlier output:
+// the entry is numbered until the batch finds out, and when it is, it takes
+// the plain name and its group is numbered as if the file had not been
+// listed.
+TEST(BatchPlan, EarlierOutputGivesThePlainNameBack) {
+  conversion::BatchPlan plan =
+      PlanBatch({L"a.bmp", L"a.gif", L"a.jpg", L"a.pcx", L"a_2.jpg", L"a_3.jpg", L"b.bmp"}, true, L"C:\\P\\");
+  const auto numbers = [&] {
+    std::vector<std::int64_t> all;
+    for (const auto& entry : plan.entries) all.push_back(entry.alreadyJpeg ? 0 : entry.number);
+    return all;
+  };
+  EXPECT_TRUE(plan.entries[0].mayBeEarlierOutput);
+  EXPECT_FALSE(plan.entries[1].mayBeEarlierOutput);
+  EXPECT_FALSE(plan.entries[6].mayBeEarlierOutput);
+  EXPECT_EQ(numbers(), (std::vector<std::int64_t>{2, 3, 0, 4, 0, 0, 1}));
+  plan.GivePlainTo(0);
+  EXPECT_EQ(numbers(), (std::vector<std::int64_t>{1, 2, 0, 3, 0, 0, 1}));
+  EXPECT_EQ(plan.kept,
+            (std::set<std::wstring>{L"c:\\p\\a.jpg", L"c:\\p\\a_2.jpg", L"c:\\p\\a_3.jpg", L"c:\\p\\b.jpg"}));
+  plan.GivePlainTo(1);  // not one that may be: nothing changes
+  EXPECT_EQ(numbers(), (std::vector<std::int64_t>{1, 2, 0, 3, 0, 0, 1}));
+}
+
 }  // namespace
