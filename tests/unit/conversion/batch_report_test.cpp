@@ -54,9 +54,10 @@ TEST(BatchReport, CancelSaysWhereItStoppedAndWhatWasLeft) {
     report.count = 16;
     report.current = c.current;
     report.converted = c.converted;
-    for (std::size_t i = 0; i < c.failed; ++i)
+    for (std::size_t i = 0; i < c.failed; ++i) {
       report.failures.push_back(L"\"broken" + std::to_wstring(i) + L".pcx\" is damaged.");
-    report.renamed.push_back(L"\"a.dib\" as \"a_2.jpg\"");
+    }
+    report.renamed.emplace_back(L"\"a.dib\" as \"a_2.jpg\"");
     report.cancelledAt = L"\"C:\\p\\cat.bmp\"";
     const std::wstring text = report.Text();
     const std::size_t stopped = text.find(L"The batch was stopped by Cancel at \"C:\\p\\cat.bmp\".");
