@@ -27,8 +27,10 @@ class BatchLoop : public ::testing::Test {
     ASSERT_TRUE(list.SetPath(folder));
   }
   void Run(bool skipJpegSources) {
+    const conversion::BatchPlan plan = conversion::PlanListedBatch(list, skipJpegSources);
     conversion::RunBatch(
-        list, skipJpegSources, [this](const std::wstring& path) { converted.push_back(path); }, widths, report);
+        list, plan, [this](const std::wstring& path, std::size_t /*index*/) { converted.push_back(path); }, widths,
+        report);
   }
 
   fakes::FakeFolders folders;

@@ -32,8 +32,8 @@ class SaveProcedure : public ::testing::Test {
     library.pictures[kSource] = {10, 10};
     library.NViewLibLoad(kSource, 0);
   }
-  SavePlan Plan(const LoadedPicture& picture, bool dontPrompt = false, const std::set<std::wstring>& written = {}) {
-    return conversion::PlanSave(picture, dontPrompt, written, {files, messages});
+  SavePlan Plan(const LoadedPicture& picture, bool dontPrompt = false, const conversion::BatchTarget& target = {}) {
+    return conversion::PlanSave(picture, dontPrompt, target, {files, messages});
   }
   conversion::WriteResult Write(const SavePlan& plan, const LoadedPicture& picture) {
     return conversion::WritePlanned(plan, picture, L"85", Picture1, {library, files});
@@ -76,44 +76,53 @@ TEST_F(SaveProcedure, RefusesWhatDidNotLoadAndSaysWhy) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
+// The plain name outside a batch; the number a batch gave, under the same
+// policy; a rename on the question skips the names the batch keeps (here
+// cat.jpg and cat_2.jpg).
 TEST_F(SaveProcedure, OutputByTheOverwritePolicy) {
   const LoadedPicture picture{kSource, LoadOutcome::Loaded, 0};
+  const std::wstring kThird = L"C:\\p\\cat_3.jpg";
+  const std::set<std::wstring> kept = {conversion::FoldedPath(kOutput), conversion::FoldedPath(kNumbered)};
   const struct {
     const char* name;
-    bool exists;
+    bool exists;  // the target holds a file with content
     bool dontPrompt;
-    bool writtenInBatch;
+    std::int64_t number;  // from the batch's plan; 1 outside a batch
     int answer;
     SavePlan::Kind kind;
     std::wstring output;
     bool reserved;
     std::size_t questions;
   } cases[] = {
-      {"free name", false, false, false, 0, SavePlan::Kind::Write, kOutput, false, 0},
-      {"taken, replace", true, false, false, rt::MessageBoxService::kYes, SavePlan::Kind::Write, kOutput, false, 1},
-      {"taken, rename", true, false, false, rt::MessageBoxService::kNo, SavePlan::Kind::Write, kNumbered, true, 1},
-      {"taken, cancel", true, false, false, rt::MessageBoxService::kCancel, SavePlan::Kind::Cancelled, L"", false, 1},
-      {"taken, no prompt", true, true, false, 0, SavePlan::Kind::Write, kOutput, false, 0},
-      {"written by this batch", true, true, true, 0, SavePlan::Kind::Write, kNumbered, true, 0},
+      {"free name", false, false, 1, 0, SavePlan::Kind::Write, kOutput, false, 0},
+      {"taken, replace", true, false, 1, rt::MessageBoxService::kYes, SavePlan::Kind::Write, kOutput, false, 1},
+      {"taken, rename", true, false, 1, rt::MessageBoxService::kNo, SavePlan::Kind::Write, kThird, true, 1},
+      {"taken, cancel", true, false, 1, rt::MessageBoxService::kCancel, SavePlan::Kind::Cancelled, L"", false, 1},
+      {"taken, no prompt", true, true, 1, 0, SavePlan::Kind::Write, kOutput, false, 0},
+      {"numbered by the batch, free", false, false, 2, 0, SavePlan::Kind::Write, kNumbered, false, 0},
+      {"numbered by the batch, no prompt", true, true, 2, 0, SavePlan::Kind::Write, kNumbered, false, 0},
+      {"numbered by the batch, replace", true, false, 2, rt::MessageBoxService::kYes, SavePlan::Kind::Write, kNumbered,
+       false, 1},
+      {"numbered by the batch, rename", true, false, 2, rt::MessageBoxService::kNo, SavePlan::Kind::Write, kThird, true,
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     files = {};
     messages = {};
-    if (c.exists) files.files[kOutput] = 500;
+    const std::wstring target = c.number > 1 ? kNumbered : kOutput;
+    if (c.exists) files.files[target] = 500;
     if (c.answer != 0) messages.answers = {c.answer};
-    std::set<std::wstring> written;
-    if (c.writtenInBatch) written.insert(conversion::FoldedPath(kOutput));
-    const SavePlan plan = Plan(picture, c.dontPrompt, written);
+    const SavePlan plan = Plan(picture, c.dontPrompt, {c.number, &kept});
     EXPECT_EQ(plan.kind, c.kind);
     if (c.kind == SavePlan::Kind::Write) {
       EXPECT_EQ(plan.choice.output, c.output);
     }
     EXPECT_EQ(plan.choice.reserved, c.reserved);
-    EXPECT_EQ(plan.choice.renamedInBatch, c.writtenInBatch);
+    EXPECT_EQ(plan.choice.numberedInBatch, c.number > 1);
     EXPECT_EQ(messages.shown.size(), c.questions);
     if (c.exists) {
-      EXPECT_EQ(files.files[kOutput], 500) << "planning never touches the old file";
+      EXPECT_EQ(files.files[target], 500) << "planning never touches the old file";
     }
   }
 }

@@ -1,4 +1,4 @@
-#include "UserInput.h"
+#include "user_input.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "ProgramTest.h"
-#include "driver/UserInput.h"
+#include "driver/user_input.h"
+#include "program_test.h"
 
 namespace e2e {
 namespace {
