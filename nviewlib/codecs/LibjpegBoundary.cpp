@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "Cpu.h"
+
 // clang-format off
 #include <jerror.h>
 // clang-format on
@@ -97,6 +99,9 @@ void OnOutputMessage(j_common_ptr) {}
 }  // namespace
 
 jpeg_error_mgr* Prepare(ErrorManager& errors) {
+  // Before libjpeg's first SIMD question, so that the plain switch reaches
+  // libjpeg too (Cpu.h).
+  cpu::PlainForced();
   jpeg_error_mgr* pub = jpeg_std_error(&errors.pub);
   pub->error_exit = OnError;
   pub->emit_message = OnMessage;

@@ -2,9 +2,10 @@
 
 #include <array>
 
-#if defined(__i386__) || defined(__x86_64__)
+#include "Cpu.h"
+
+#if NV_CPU_X86
 #include <emmintrin.h>
-#define NV_HAVE_SSE2_CODE 1
 #endif
 
 namespace nv {
@@ -48,7 +49,7 @@ std::uint64_t NaturalNonzeroMaskPlain(const JCOEF* block) {
   return mask;
 }
 
-#ifdef NV_HAVE_SSE2_CODE
+#if NV_CPU_X86
 namespace {
 
 // Rows `first` and `first + 1` of eight 16-bit coefficients compared with
@@ -70,20 +71,8 @@ __attribute__((target("sse2"))) std::uint64_t NaturalNonzeroMaskSse2(const JCOEF
   return ~((std::uint64_t{high} << 32) | low);
 }
 
-bool Sse2Available() {
-#ifdef __SSE2__
-  return true;
-#else
-  static const bool available = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("sse2") != 0;
-  }();
-  return available;
-#endif
-}
 #else
 std::uint64_t NaturalNonzeroMaskSse2(const JCOEF* block) { return NaturalNonzeroMaskPlain(block); }
-bool Sse2Available() { return false; }
 #endif
 
 std::uint64_t NaturalToZigzag(std::uint64_t natural) {
@@ -93,7 +82,7 @@ std::uint64_t NaturalToZigzag(std::uint64_t natural) {
 }
 
 std::uint64_t ZigzagNonzeroMask(const JCOEF* block) {
-  static const bool sse2 = Sse2Available();
+  static const bool sse2 = cpu::Has(cpu::Feature::Sse2);
   return NaturalToZigzag(sse2 ? NaturalNonzeroMaskSse2(block) : NaturalNonzeroMaskPlain(block));
 }
 
