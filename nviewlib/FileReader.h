@@ -6,7 +6,7 @@
 #include <memory>
 #include <span>
 
-#include "LargeBlocks.h"
+#include "codecs/LargeBlocks.h"
 #include "codecs/Status.h"
 
 namespace nv {

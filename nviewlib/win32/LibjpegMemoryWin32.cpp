@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "LargeBlocks.h"
+#include "codecs/LargeBlocks.h"
 
 // clang-format off
 #include <jpeglib.h>

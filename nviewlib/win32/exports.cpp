@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "LargeBlocks.h"
+#include "codecs/LargeBlocks.h"
 #include "Library.h"
 #include "LoadStatus.h"
 #include "win32/DibSectionCanvas.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "FileReader.h"
-#include "LargeBlocks.h"
+#include "codecs/LargeBlocks.h"
 #include "nviewlib_test_folder.h"
 
 namespace {
