@@ -108,7 +108,7 @@ class RowDrawer final : public GifLineSink {
   Canvas& canvas_;
 };
 
-Status DecodeFirstFrame(std::span<const std::uint8_t> data, Canvas& canvas) {
+Status DecodeFirstFrame(std::span<const std::uint8_t> data, Canvas& canvas, LargeBlockPool* blocks) {
   GifSource source{data};
   int openError = 0;
   const gif::File gif(DGifOpen(&source, ReadGifBytes, &openError));
@@ -137,8 +137,8 @@ Status DecodeFirstFrame(std::span<const std::uint8_t> data, Canvas& canvas) {
   // giflib has read the LZW code size; the data sub-blocks follow.
   const int minCodeSize = data[source.pos - 1];
   RowDrawer drawer(rows, frame.Width, place, palette, transparentIndex, canvas);
-  const std::size_t lines =
-      DecodeGifLzw(minCodeSize, data.subspan(source.pos), static_cast<std::size_t>(frame.Width), linesNeeded, drawer);
+  const std::size_t lines = DecodeGifLzw(minCodeSize, data.subspan(source.pos), static_cast<std::size_t>(frame.Width),
+                                         linesNeeded, drawer, kGifLzwWindow, blocks);
   if (drawsEveryPixel) {
     const std::size_t rowBytes = static_cast<std::size_t>(place.canvasWidth) * 3;
     for (std::size_t n = lines; n < linesNeeded; ++n) {
@@ -159,10 +159,12 @@ bool SniffGif(std::span<const std::uint8_t> data) {
   return std::memcmp(data.data(), "GIF87a", 6) == 0 || std::memcmp(data.data(), "GIF89a", 6) == 0;
 }
 
-Status DecodeGif(std::span<const std::uint8_t> data, Canvas& canvas) {
+Status DecodeGif(std::span<const std::uint8_t> data, Canvas& canvas) { return DecodeGif(data, canvas, nullptr); }
+
+Status DecodeGif(std::span<const std::uint8_t> data, Canvas& canvas, LargeBlockPool* blocks) {
   if (!SniffGif(data)) return Status::NotRecognised;
   try {
-    return DecodeFirstFrame(data, canvas);
+    return DecodeFirstFrame(data, canvas, blocks);
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory;
   }

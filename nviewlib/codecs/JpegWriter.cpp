@@ -140,7 +140,8 @@ void SetJpegParameters(j_compress_ptr cinfo, int quality) {
 
 int ClampJpegQuality(int quality) { return std::clamp(quality, kMinJpegQuality, kMaxJpegQuality); }
 
-Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const ByteSink& sink, TaskRunner* runner) {
+Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const ByteSink& sink, TaskRunner* runner,
+                  LargeBlockPool* blocks) {
   const int width = canvas.Width();
   const int height = canvas.Height();
   if (width <= 0 || height <= 0) return Status::NoPicture;
@@ -151,7 +152,7 @@ Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const
   jpeg_compress_struct cinfo{};
   libjpeg::ErrorManager errors;
   Destination dest{};
-  libjpeg::Install(errors, cinfo);
+  libjpeg::Install(errors, cinfo, blocks);
   dest.pub.init_destination = InitDestination;
   dest.pub.empty_output_buffer = EmptyOutputBuffer;
   dest.pub.term_destination = TermDestination;

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "codecs/LargeBlocks.h"
 #include "Library.h"
 #include "LoadStatus.h"
 #include "win32/DibSectionCanvas.h"
@@ -18,7 +17,9 @@ namespace {
 // The one current picture, and the bitmap the next one of its size reuses.
 // Callers are single-threaded, as the program is.
 nv::DibSectionPool g_sections;
-nv::Library g_library([] { return std::make_unique<nv::DibSectionCanvas>(&g_sections); });
+// Its pool keeps large blocks from picture to picture while the library is
+// loaded (Windows hands out each fresh one page by page).
+nv::Library g_library([] { return std::make_unique<nv::DibSectionCanvas>(&g_sections); }, /*keepBlocks=*/true);
 // How the latest NViewLibLoad ended.
 nv::LoadStatus g_lastLoad = nv::LoadStatus::NoLoad;
 
@@ -84,15 +85,13 @@ std::int16_t __stdcall NViewLibSaveAsJPG(std::int16_t quality, const char* path)
 }
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  // Large blocks are kept from picture to picture while the library is
-  // loaded (Windows hands out each fresh one page by page). Unloading
-  // releases them and the current picture's bitmap, so that a caller that
-  // loads and frees the library repeatedly leaks no memory and no GDI object.
-  if (reason == DLL_PROCESS_ATTACH) nv::large_blocks::KeepBlocks(true);
+  // Unloading releases the kept large blocks and the current picture's
+  // bitmap, so that a caller that loads and frees the library repeatedly
+  // leaks no memory and no GDI object.
   if (reason == DLL_PROCESS_DETACH) {
     g_library.Clear();
     g_sections.Release();
-    nv::large_blocks::KeepBlocks(false);
+    g_library.ReleaseKeptBlocks();
   }
   return TRUE;
 }
