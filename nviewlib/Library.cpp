@@ -36,8 +36,8 @@ Status DecodePicture(std::span<const std::uint8_t> data, Canvas& canvas, JpegMar
   return Status::NotRecognised;
 }
 
-Library::Library(CanvasFactory make_canvas, bool keepBlocks)
-    : make_canvas_(std::move(make_canvas)), blocks_(keepBlocks), reader_(&blocks_) {
+Library::Library(CanvasFactory makeCanvas, bool keepBlocks)
+    : makeCanvas_(std::move(makeCanvas)), blocks_(keepBlocks), reader_(&blocks_) {
   // Before any libjpeg call, so that the plain switch reaches libjpeg too.
   cpu::PlainForced();
 }
@@ -70,7 +70,7 @@ Status Library::Load(const std::filesystem::path& path) {
   try {
     if (const Status read = reader_.Read(path); read != Status::Ok) return read;
     if (reader_.Bytes().empty()) return Status::EmptyFile;
-    canvas = make_canvas_();
+    canvas = makeCanvas_();
     if (!canvas) return Status::OutOfMemory;
     decoded = DecodePicture(reader_.Bytes(), *canvas, &markers, &blocks_);
     if (!KeepsPicture(decoded)) return decoded;

@@ -40,7 +40,7 @@ class Library {
  public:
   // `keepBlocks`: the pool keeps large blocks from picture to picture (the
   // DLL's; off, every block goes back to the heap at once).
-  explicit Library(CanvasFactory make_canvas, bool keepBlocks = false);
+  explicit Library(CanvasFactory makeCanvas, bool keepBlocks = false);
 
   // Reads and decodes the file and makes it the current picture: Ok, or
   // Incomplete when the file ends before the picture does (the picture is
@@ -64,7 +64,7 @@ class Library {
   const JpegMarkers& Markers() const { return markers_; }
 
  private:
-  CanvasFactory make_canvas_;
+  CanvasFactory makeCanvas_;
   LargeBlockPool blocks_;                           // lent to the members below and the calls; outlives them
   FileReader reader_;                               // its buffer kept between loads of small files
   std::set<std::filesystem::path> cleanedFolders_;  // where orphans were looked for

@@ -46,8 +46,10 @@ Features Probe(const char* forceNone) {
 #if NV_CPU_X86
   __builtin_cpu_init();
   // int in GCC, bool in clang
-  features.sse2 = __builtin_cpu_supports("sse2") != 0;
-  features.ssse3 = __builtin_cpu_supports("ssse3") != 0;
+  const bool sse2 = __builtin_cpu_supports("sse2");
+  const bool ssse3 = __builtin_cpu_supports("ssse3");
+  features.sse2 = sse2;
+  features.ssse3 = ssse3;
 #endif
   return features;
 }

@@ -115,8 +115,8 @@ boolean SkipMcu(j_compress_ptr, JBLOCKROW*) { return TRUE; }
 
 void WriteCodedScan(j_compress_ptr cinfo) { static_cast<CodedScan*>(cinfo->client_data)->coding->Write(cinfo); }
 
-void StartCodedScan(j_compress_ptr cinfo, boolean gather_statistics) {
-  static_cast<CodedScan*>(cinfo->client_data)->libjpegStartPass(cinfo, gather_statistics);
+void StartCodedScan(j_compress_ptr cinfo, boolean gatherStatistics) {
+  static_cast<CodedScan*>(cinfo->client_data)->libjpegStartPass(cinfo, gatherStatistics);
   cinfo->entropy->encode_mcu = SkipMcu;
   cinfo->entropy->finish_pass = WriteCodedScan;
 }
@@ -129,9 +129,9 @@ void SetJpegParameters(j_compress_ptr cinfo, int quality) {
   jpeg_set_defaults(cinfo);                // YCbCr, JFIF header, sequential (baseline) scan
   jpeg_set_quality(cinfo, quality, TRUE);  // TRUE: 8-bit tables, as baseline requires
   cinfo->optimize_coding = TRUE;
-  const int luma_factor = quality >= kFullChromaQuality ? 1 : 2;
-  cinfo->comp_info[0].h_samp_factor = luma_factor;
-  cinfo->comp_info[0].v_samp_factor = luma_factor;
+  const int lumaFactor = quality >= kFullChromaQuality ? 1 : 2;
+  cinfo->comp_info[0].h_samp_factor = lumaFactor;
+  cinfo->comp_info[0].v_samp_factor = lumaFactor;
   for (int c = 1; c < 3; ++c) {
     cinfo->comp_info[c].h_samp_factor = 1;
     cinfo->comp_info[c].v_samp_factor = 1;

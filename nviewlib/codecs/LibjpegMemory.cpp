@@ -51,11 +51,11 @@ void jpeg_free_large(j_common_ptr cinfo, void* object, std::size_t) {
 }
 
 // No limit of our own: whatever libjpeg asks for, as jmemnobs says.
-std::size_t jpeg_mem_available(j_common_ptr cinfo, std::size_t, std::size_t max_bytes_needed,
-                               std::size_t already_allocated) {
+std::size_t jpeg_mem_available(j_common_ptr cinfo, std::size_t, std::size_t maxBytesNeeded,
+                               std::size_t alreadyAllocated) {
   const auto limit = static_cast<std::size_t>(cinfo->mem->max_memory_to_use);
-  if (limit == 0) return max_bytes_needed;
-  return limit > already_allocated ? limit - already_allocated : 0;
+  if (limit == 0) return maxBytesNeeded;
+  return limit > alreadyAllocated ? limit - alreadyAllocated : 0;
 }
 
 // There is no temporary file to spill to.

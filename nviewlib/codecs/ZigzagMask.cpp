@@ -25,13 +25,13 @@ constexpr std::array<int, 64> NaturalToZigzagOrder() {
 using RowTables = std::array<std::array<std::uint64_t, 256>, 8>;
 
 constexpr RowTables MakeRowTables() {
-  constexpr std::array<int, 64> zigzag = NaturalToZigzagOrder();
+  constexpr std::array<int, 64> kZigzag = NaturalToZigzagOrder();
   RowTables tables{};
   for (std::size_t row = 0; row < 8; ++row) {
     for (std::size_t bits = 0; bits < 256; ++bits) {
       std::uint64_t mask = 0;
       for (std::size_t column = 0; column < 8; ++column) {
-        if (((bits >> column) & 1u) != 0) mask |= std::uint64_t{1} << zigzag[row * 8 + column];
+        if (((bits >> column) & 1u) != 0) mask |= std::uint64_t{1} << kZigzag[row * 8 + column];
       }
       tables[row][bits] = mask;
     }

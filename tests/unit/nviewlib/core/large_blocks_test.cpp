@@ -262,7 +262,7 @@ TEST_F(LargeBlocks, SeveralThreadsTakeAndGiveBackAtOnce) {
   }
   for (std::thread& thread : threads) thread.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(faults[static_cast<std::size_t>(t)], 0) << "thread " << t;
-  EXPECT_LE(blocks.KeptBytes(), limits::kMaxKeptBlocks * (3 * kMB + 3 * kMB / 4 + 64 * 1024));
+  EXPECT_LE(blocks.KeptBytes(), limits::kMaxKeptBlocks * (3 * kMB + 3 * kMB / 4 + std::size_t{64} * 1024));
 }
 
 }  // namespace
