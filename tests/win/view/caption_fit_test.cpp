@@ -37,7 +37,7 @@ int ExpectedSetting(const char* name) {
 }
 
 std::string ExpectedText(const char* name) {
-  const char* value = std::getenv(name);
+  const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): the tests run no threads
   return value != nullptr ? value : "";
 }
 
