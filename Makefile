@@ -6,6 +6,7 @@
 #   make fuzz [FUZZ_SECONDS=600]   every fuzz target for that long
 #   make bench                     the conversion benchmark, natively and under Wine
 #   make lint                      clang-format check, clang-tidy, the layer check
+#   make tsan                      the library's threaded tests under ThreadSanitizer
 #   make screenshots               docs/*.png, the README's pictures, from the current build
 #   make clean                     build/ and dist/, Wine prefixes included
 #
@@ -34,7 +35,11 @@ FUZZ_TARGETS := $(patsubst fuzz/%.cpp,%,$(wildcard fuzz/*_fuzzer.cpp))
 # The tests under Wine get a prefix of their own, apart from `make run`'s.
 TEST_WINEPREFIX := $(CURDIR)/build/wineprefix-tests
 
-.PHONY: test run dist fuzz bench lint deps native-test win32-build win32-test fuzz-build fuzz-short program \
+# The library's tests that run threads (the JPEG strips, the task runner, the
+# pool of large blocks), and those that call them.
+TSAN_TESTS := PlatformTaskRunner.*:JpegWriterIdentity.*:LargeBlocks.*:Library*:FileReader*
+
+.PHONY: test run dist fuzz bench lint tsan deps native-test win32-build win32-test fuzz-build fuzz-short program \
   screenshots clean
 
 deps:
@@ -60,6 +65,11 @@ win32-build: deps
 win32-test: win32-build
 	WINEPREFIX=$(TEST_WINEPREFIX) $(PHASE) "tests under Wine" scripts/with-xvfb.sh \
 	  ctest --test-dir build/win32 -j$(JOBS) --output-on-failure
+
+tsan: deps
+	cmake --preset tsan
+	cmake --build build/tsan -j$(JOBS) --target nviewlib_unit_tests
+	TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/nviewlib_unit_tests --gtest_filter='$(TSAN_TESTS)'
 
 fuzz-build: deps
 	$(PHASE) "fuzz build" cmake --preset fuzz

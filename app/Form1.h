@@ -82,9 +82,6 @@ class Form1 {
   // The program's exit code so far: 1 once a file was not converted, else 0.
   int ExitCode() const { return anyNotConverted_ ? 1 : 0; }
 
-  settings::Registry& registry() { return registry_; }
-  Services& services() { return services_; }
-
  private:
   void WireHandlers();
   // Loads txtFile's picture into Picture1 and remembers whether it came and

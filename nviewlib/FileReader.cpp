@@ -14,7 +14,7 @@ bool FileReader::Reserve(std::size_t size, std::size_t keep) {
   // block then costs no pass of zeroes.
   std::size_t capacity = 0;
   std::unique_ptr<std::uint8_t[], GiveBackBlock> larger(
-      static_cast<std::uint8_t*>(large_blocks::Take(size, &capacity)));
+      static_cast<std::uint8_t*>(TakeLargeBlock(blocks_, size, &capacity)), GiveBackBlock{blocks_});
   if (!larger) return false;
   if (keep > 0) std::memcpy(larger.get(), buffer_.get(), keep);
   buffer_ = std::move(larger);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <span>
 
-#include "LargeBlocks.h"
+#include "codecs/LargeBlocks.h"
 #include "codecs/Status.h"
 
 namespace nv {
@@ -23,12 +23,14 @@ inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
 //
 // The buffer is kept for the next file when it is small, so a batch of
 // ordinary pictures reuses the same pages; a large one is given back to the
-// kept large blocks (LargeBlocks.h) once its picture is decoded, so that the
-// save's buffers reuse its memory instead of sitting beside it, and the next
-// read takes it again.
+// pool of large blocks it was lent (LargeBlocks.h) once its picture is
+// decoded, so that the save's buffers reuse its memory instead of sitting
+// beside it, and the next read takes it again.
 class FileReader {
  public:
-  FileReader() = default;
+  // `blocks`, when given, must outlive the reader: its buffers come from
+  // there and go back there.
+  explicit FileReader(LargeBlockPool* blocks = nullptr) : blocks_(blocks), buffer_(nullptr, GiveBackBlock{blocks}) {}
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
   ~FileReader() = default;
@@ -47,7 +49,7 @@ class FileReader {
   // The bytes are no longer needed: a small buffer is kept for the next
   // Read, a large one given back to the kept large blocks.
   void Recycle();
-  // Gives the buffer back to the kept large blocks, whatever its size.
+  // Gives the buffer back to the pool, whatever its size.
   void Release();
 
   // Buffers up to this size are kept by the reader between reads.
@@ -69,8 +71,10 @@ class FileReader {
   bool Reserve(std::size_t size, std::size_t keep);
 
   struct GiveBackBlock {
-    void operator()(std::uint8_t* block) const { large_blocks::GiveBack(block); }
+    LargeBlockPool* pool;
+    void operator()(std::uint8_t* block) const { GiveBackLargeBlock(pool, block); }
   };
+  LargeBlockPool* blocks_;
   std::unique_ptr<std::uint8_t[], GiveBackBlock> buffer_;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;

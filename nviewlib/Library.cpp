@@ -6,6 +6,7 @@
 
 #include "AtomicFile.h"
 #include "LoadStatus.h"
+#include "codecs/Cpu.h"
 #include "codecs/Decoder.h"
 #include "codecs/JpegWriter.h"
 
@@ -19,12 +20,12 @@ PictureFormat DetectFormat(std::span<const std::uint8_t> data) {
   return PictureFormat::Tga;
 }
 
-Status DecodePicture(std::span<const std::uint8_t> data, Canvas& canvas, JpegMarkers* markers) {
+Status DecodePicture(std::span<const std::uint8_t> data, Canvas& canvas, JpegMarkers* markers, LargeBlockPool* blocks) {
   switch (DetectFormat(data)) {
     case PictureFormat::Jpeg:
-      return DecodeJpeg(data, canvas, markers);
+      return DecodeJpeg(data, canvas, markers, blocks);
     case PictureFormat::Gif:
-      return DecodeGif(data, canvas);
+      return DecodeGif(data, canvas, blocks);
     case PictureFormat::Bmp:
       return DecodeBmp(data, canvas);
     case PictureFormat::Pcx:
@@ -35,7 +36,16 @@ Status DecodePicture(std::span<const std::uint8_t> data, Canvas& canvas, JpegMar
   return Status::NotRecognised;
 }
 
-Library::Library(CanvasFactory make_canvas) : make_canvas_(std::move(make_canvas)) {}
+Library::Library(CanvasFactory makeCanvas, bool keepBlocks)
+    : makeCanvas_(std::move(makeCanvas)), blocks_(keepBlocks), reader_(&blocks_) {
+  // Before any libjpeg call, so that the plain switch reaches libjpeg too.
+  cpu::PlainForced();
+}
+
+void Library::ReleaseKeptBlocks() {
+  reader_.Release();
+  blocks_.ReleaseKept();
+}
 
 void Library::Clear() {
   picture_.reset();
@@ -60,9 +70,9 @@ Status Library::Load(const std::filesystem::path& path) {
   try {
     if (const Status read = reader_.Read(path); read != Status::Ok) return read;
     if (reader_.Bytes().empty()) return Status::EmptyFile;
-    canvas = make_canvas_();
+    canvas = makeCanvas_();
     if (!canvas) return Status::OutOfMemory;
-    decoded = DecodePicture(reader_.Bytes(), *canvas, &markers);
+    decoded = DecodePicture(reader_.Bytes(), *canvas, &markers, &blocks_);
     if (!KeepsPicture(decoded)) return decoded;
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory;
@@ -78,15 +88,16 @@ Status Library::SaveAsJpeg(int quality, const std::filesystem::path& path) {
   if (!picture_) return Status::NoPicture;
   // Once a folder: a batch of thousands of pictures lists its folder once.
   if (cleanedFolders_.insert(path.parent_path()).second) AtomicFile::RemoveOrphansIn(path.parent_path());
-  return WriteJpegFile(*picture_, quality, &markers_, path);
+  return WriteJpegFile(*picture_, quality, &markers_, path, &blocks_);
 }
 
-Status WriteJpegFile(Canvas& canvas, int quality, const JpegMarkers* markers, const std::filesystem::path& path) {
+Status WriteJpegFile(Canvas& canvas, int quality, const JpegMarkers* markers, const std::filesystem::path& path,
+                     LargeBlockPool* blocks) {
   AtomicFile file;
   if (!file.Open(path)) return Status::IoError;
   const Status encoded = EncodeJpeg(
       canvas, quality, markers, [&file](const std::uint8_t* data, std::size_t size) { return file.Write(data, size); },
-      &PlatformTaskRunner());
+      &PlatformTaskRunner(), blocks);
   if (encoded != Status::Ok) return encoded;  // the destructor removes the temporary file
   return file.Commit() ? Status::Ok : Status::IoError;
 }

@@ -10,6 +10,7 @@
 #include "FileReader.h"
 #include "codecs/Canvas.h"
 #include "codecs/JpegMarkers.h"
+#include "codecs/LargeBlocks.h"
 #include "codecs/Status.h"
 
 namespace nv {
@@ -26,14 +27,20 @@ enum class PictureFormat { Bmp, Gif, Jpeg, Pcx, Tga };
 PictureFormat DetectFormat(std::span<const std::uint8_t> data);
 
 // Decodes the bytes with the decoder of their format. `markers` receives the
-// EXIF and ICC segments when the bytes are a JPEG.
-Status DecodePicture(std::span<const std::uint8_t> data, Canvas& canvas, JpegMarkers* markers);
+// EXIF and ICC segments when the bytes are a JPEG. The decoders' big buffers
+// come from `blocks` (the heap's when null).
+Status DecodePicture(std::span<const std::uint8_t> data, Canvas& canvas, JpegMarkers* markers,
+                     LargeBlockPool* blocks = nullptr);
 
 // The image library's state: one current picture, the latest that loaded
-// successfully, which the size queries and the JPEG save apply to.
+// successfully, which the size queries and the JPEG save apply to. It owns
+// the pool of large blocks and lends it to its file reader, the decoders
+// and the JPEG writer for each call.
 class Library {
  public:
-  explicit Library(CanvasFactory make_canvas);
+  // `keepBlocks`: the pool keeps large blocks from picture to picture (the
+  // DLL's; off, every block goes back to the heap at once).
+  explicit Library(CanvasFactory makeCanvas, bool keepBlocks = false);
 
   // Reads and decodes the file and makes it the current picture: Ok, or
   // Incomplete when the file ends before the picture does (the picture is
@@ -47,6 +54,8 @@ class Library {
   Status SaveAsJpeg(int quality, const std::filesystem::path& path);
   // Releases the current picture.
   void Clear();
+  // Gives every kept large block back to the heap, the read buffer's too.
+  void ReleaseKeptBlocks();
 
   bool HasPicture() const { return picture_ != nullptr; }
   int Width() const { return picture_ ? picture_->Width() : 0; }
@@ -55,7 +64,8 @@ class Library {
   const JpegMarkers& Markers() const { return markers_; }
 
  private:
-  CanvasFactory make_canvas_;
+  CanvasFactory makeCanvas_;
+  LargeBlockPool blocks_;                           // lent to the members below and the calls; outlives them
   FileReader reader_;                               // its buffer kept between loads of small files
   std::set<std::filesystem::path> cleanedFolders_;  // where orphans were looked for
   std::unique_ptr<Canvas> picture_;
@@ -64,6 +74,8 @@ class Library {
 
 // Encodes the canvas as JPEG (see EncodeJpeg) into a file at `path`, written
 // beside it under a temporary name and renamed over it only when complete.
-Status WriteJpegFile(Canvas& canvas, int quality, const JpegMarkers* markers, const std::filesystem::path& path);
+// libjpeg's large blocks come from `blocks` (the heap's when null).
+Status WriteJpegFile(Canvas& canvas, int quality, const JpegMarkers* markers, const std::filesystem::path& path,
+                     LargeBlockPool* blocks = nullptr);
 
 }  // namespace nv

@@ -21,7 +21,7 @@ int main() {
     return 1;
   }
   std::puts("ready");
-  std::fflush(stdout);
+  static_cast<void>(std::fflush(stdout));  // a line that cannot be printed has nowhere else to go
   char buffer[64];
   DWORD got = 0;
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   int quality = 85;
   int first = 1;
   if (argc > 2 && std::string(argv[1]) == "-q") {
-    quality = std::atoi(argv[2]);
+    quality = static_cast<int>(std::strtol(argv[2], nullptr, 10));
     first = 3;
   }
   if (argc - first != 2) {
@@ -70,7 +70,9 @@ int main(int argc, char** argv) {
   int failures = 0;
   const std::vector<std::string> names = ListFolder(folder, argv[first + 1]);
   for (const std::string& name : names) {
-    const std::string source = folder + "\\" + name;
+    std::string source = folder;
+    source += "\\";
+    source += name;
     const std::string output = source.substr(0, source.size() - std::min<std::size_t>(4, source.size())) + ".jpg";
     LARGE_INTEGER t0, t1, t2;
     QueryPerformanceCounter(&t0);

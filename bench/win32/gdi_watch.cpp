@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     if (tableAddress == 0) ReadProcessMemory(process, tableField, &tableAddress, sizeof tableAddress, nullptr);
     const int gdi = tableAddress != 0 ? CountGdiObjects(process, tableAddress, table) : -1;
     std::printf("jpegs %d gdi %d\n", CountFiles(jpegs), gdi);
-    std::fflush(stdout);
+    static_cast<void>(std::fflush(stdout));  // a line that cannot be printed has nowhere else to go
   }
   CloseHandle(process);
   return 0;

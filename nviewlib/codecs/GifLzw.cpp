@@ -145,7 +145,7 @@ constexpr std::size_t kRoots = kTableSize;
 class LzwDecoder {
  public:
   LzwDecoder(int minCodeSize, std::span<const std::uint8_t> blocks, std::size_t width, std::size_t lines,
-             GifLineSink& sink, std::size_t window)
+             GifLineSink& sink, std::size_t window, LargeBlockPool* pool)
       : minCodeSize_(minCodeSize),
         clear_(1 << minCodeSize),
         end_(clear_ + 1),
@@ -154,7 +154,8 @@ class LzwDecoder {
         lines_(lines),
         total_(width * lines),
         sink_(sink),
-        window_(std::max<std::size_t>(window, 1)) {
+        window_(std::max<std::size_t>(window, 1)),
+        buffer_(nullptr, GiveBackBlock{pool}) {
     // The whole frame when it is small, else a window over the latest indices.
     sliding_ = total_ > 2 * window_ + width;
     const std::size_t room = sliding_ ? 2 * window_ + width : total_;
@@ -163,7 +164,7 @@ class LzwDecoder {
     // those a copy's 8-byte steps read past a string's end, and they land
     // past the output, where later strings overwrite them.
     bufferSize_ = kRoots + room + kSlack;
-    buffer_.reset(static_cast<std::uint8_t*>(large_blocks::Take(bufferSize_)));
+    buffer_.reset(static_cast<std::uint8_t*>(TakeLargeBlock(pool, bufferSize_)));
     if (!buffer_) throw std::bad_alloc();
     slideAt_ = sliding_ ? room : SIZE_MAX;
     for (std::size_t i = 0; i < kRoots; ++i) buffer_[i] = static_cast<std::uint8_t>(i);
@@ -277,7 +278,8 @@ class LzwDecoder {
   const std::size_t window_;
   bool sliding_ = false;
   struct GiveBackBlock {
-    void operator()(std::uint8_t* block) const { large_blocks::GiveBack(block); }
+    LargeBlockPool* pool;
+    void operator()(std::uint8_t* block) const { GiveBackLargeBlock(pool, block); }
   };
   std::unique_ptr<std::uint8_t[], GiveBackBlock> buffer_;  // the single indices, then the output
   std::size_t bufferSize_ = 0;
@@ -469,11 +471,11 @@ std::size_t LzwDecoder::Unwind(int code, int slot) {
 }  // namespace
 
 std::size_t DecodeGifLzw(int minCodeSize, std::span<const std::uint8_t> blocks, std::size_t width, std::size_t lines,
-                         GifLineSink& sink, std::size_t window) {
+                         GifLineSink& sink, std::size_t window, LargeBlockPool* pool) {
   if (width == 0 || lines == 0) return lines;
   // giflib refuses codes wider than 12 bits before reading any.
   if (minCodeSize < 0 || minCodeSize + 1 > kMaxBits) return 0;
-  LzwDecoder decoder(minCodeSize, blocks, width, lines, sink, window);
+  LzwDecoder decoder(minCodeSize, blocks, width, lines, sink, window, pool);
   return decoder.Run();
 }
 

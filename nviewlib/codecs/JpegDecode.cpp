@@ -164,14 +164,14 @@ struct SessionEnd {
 // djpeg does, and no TGA can start so (its second byte is 0 or 1).
 bool SniffJpeg(std::span<const std::uint8_t> data) { return data.size() >= 2 && data[0] == 0xFF && data[1] == 0xD8; }
 
-Status DecodeJpeg(std::span<const std::uint8_t> data, Canvas& canvas, JpegMarkers* markers) {
+Status DecodeJpeg(std::span<const std::uint8_t> data, Canvas& canvas, JpegMarkers* markers, LargeBlockPool* blocks) {
   if (markers != nullptr) markers->Clear();
   // Only the start-of-image marker is required here: libjpeg, like djpeg,
   // skips junk between it and the first segment.
   if (data.size() < 2 || data[0] != 0xFF || data[1] != 0xD8) return Status::NotRecognised;
 
   JpegSession session{};
-  libjpeg::Install(session.errors, session.cinfo);
+  libjpeg::Install(session.errors, session.cinfo, blocks);
   session.progress.progress_monitor = OnProgress;
 
   SessionEnd end{session};

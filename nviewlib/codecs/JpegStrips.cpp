@@ -63,7 +63,7 @@ struct alignas(64) Strip {
 // row by row), copied to their places in the whole picture and counted,
 // padding blocks past the picture's right and bottom edges too: the final
 // coder codes them as well.
-boolean CopyMcu(j_compress_ptr cinfo, JBLOCKROW* MCU_data) {
+boolean CopyMcu(j_compress_ptr cinfo, JBLOCKROW* mcuData) {
   Strip& strip = *static_cast<Strip*>(cinfo->client_data);
   const CoefficientTarget& target = *strip.target;
   StripShare& share = strip.share;
@@ -79,7 +79,7 @@ boolean CopyMcu(j_compress_ptr cinfo, JBLOCKROW* MCU_data) {
       for (int x = 0; x < component->MCU_width; ++x, ++block) {
         const JDIMENSION blockColumn =
             mcuColumn * static_cast<JDIMENSION>(component->MCU_width) + static_cast<JDIMENSION>(x);
-        const JCOEF* coefficients = MCU_data[block][0];
+        const JCOEF* coefficients = mcuData[block][0];
         std::memcpy(target.rows[c][blockRow][blockColumn], coefficients, sizeof(JBLOCK));
         if (strip.mcusDone == 1 && y == 0 && x == 0) {
           strip.firstDc[c] = coefficients[0];

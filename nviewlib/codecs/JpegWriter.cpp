@@ -115,8 +115,8 @@ boolean SkipMcu(j_compress_ptr, JBLOCKROW*) { return TRUE; }
 
 void WriteCodedScan(j_compress_ptr cinfo) { static_cast<CodedScan*>(cinfo->client_data)->coding->Write(cinfo); }
 
-void StartCodedScan(j_compress_ptr cinfo, boolean gather_statistics) {
-  static_cast<CodedScan*>(cinfo->client_data)->libjpegStartPass(cinfo, gather_statistics);
+void StartCodedScan(j_compress_ptr cinfo, boolean gatherStatistics) {
+  static_cast<CodedScan*>(cinfo->client_data)->libjpegStartPass(cinfo, gatherStatistics);
   cinfo->entropy->encode_mcu = SkipMcu;
   cinfo->entropy->finish_pass = WriteCodedScan;
 }
@@ -129,9 +129,9 @@ void SetJpegParameters(j_compress_ptr cinfo, int quality) {
   jpeg_set_defaults(cinfo);                // YCbCr, JFIF header, sequential (baseline) scan
   jpeg_set_quality(cinfo, quality, TRUE);  // TRUE: 8-bit tables, as baseline requires
   cinfo->optimize_coding = TRUE;
-  const int luma_factor = quality >= kFullChromaQuality ? 1 : 2;
-  cinfo->comp_info[0].h_samp_factor = luma_factor;
-  cinfo->comp_info[0].v_samp_factor = luma_factor;
+  const int lumaFactor = quality >= kFullChromaQuality ? 1 : 2;
+  cinfo->comp_info[0].h_samp_factor = lumaFactor;
+  cinfo->comp_info[0].v_samp_factor = lumaFactor;
   for (int c = 1; c < 3; ++c) {
     cinfo->comp_info[c].h_samp_factor = 1;
     cinfo->comp_info[c].v_samp_factor = 1;
@@ -140,7 +140,8 @@ void SetJpegParameters(j_compress_ptr cinfo, int quality) {
 
 int ClampJpegQuality(int quality) { return std::clamp(quality, kMinJpegQuality, kMaxJpegQuality); }
 
-Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const ByteSink& sink, TaskRunner* runner) {
+Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const ByteSink& sink, TaskRunner* runner,
+                  LargeBlockPool* blocks) {
   const int width = canvas.Width();
   const int height = canvas.Height();
   if (width <= 0 || height <= 0) return Status::NoPicture;
@@ -151,7 +152,7 @@ Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const
   jpeg_compress_struct cinfo{};
   libjpeg::ErrorManager errors;
   Destination dest{};
-  libjpeg::Install(errors, cinfo);
+  libjpeg::Install(errors, cinfo, blocks);
   dest.pub.init_destination = InitDestination;
   dest.pub.empty_output_buffer = EmptyOutputBuffer;
   dest.pub.term_destination = TermDestination;

@@ -11,6 +11,8 @@
 
 namespace nv {
 
+class LargeBlockPool;
+
 inline constexpr int kMinJpegQuality = 1;
 inline constexpr int kMaxJpegQuality = 100;
 // From this quality up the colour keeps its full resolution (4:4:4); below it
@@ -30,8 +32,9 @@ using ByteSink = std::function<bool(const std::uint8_t* data, std::size_t size)>
 // A failure of the sink is IoError, of memory OutOfMemory, and one inside
 // the codec (a fault of ours, not of the file) CodecFailure. The picture's
 // blocks are made in strips on `runner`'s threads (none: on this one); the
-// file is the same either way.
+// file is the same either way. The whole picture's coefficients are large
+// blocks of `blocks` (the heap's when null).
 Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const ByteSink& sink,
-                  TaskRunner* runner = nullptr);
+                  TaskRunner* runner = nullptr, LargeBlockPool* blocks = nullptr);
 
 }  // namespace nv

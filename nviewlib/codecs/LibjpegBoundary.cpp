@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "Cpu.h"
+
 // clang-format off
 #include <jerror.h>
 // clang-format on
@@ -96,7 +98,10 @@ void OnOutputMessage(j_common_ptr) {}
 
 }  // namespace
 
-jpeg_error_mgr* Prepare(ErrorManager& errors) {
+jpeg_error_mgr* Prepare(ErrorManager& errors, LargeBlockPool* blocks) {
+  // Before libjpeg's first SIMD question, so that the plain switch reaches
+  // libjpeg too (Cpu.h).
+  cpu::PlainForced();
   jpeg_error_mgr* pub = jpeg_std_error(&errors.pub);
   pub->error_exit = OnError;
   pub->emit_message = OnMessage;
@@ -104,7 +109,13 @@ jpeg_error_mgr* Prepare(ErrorManager& errors) {
   errors.failure = Status::Ok;
   errors.sawEndOfData = false;
   errors.dataBrokeOff = false;
+  LendBlocks(errors, blocks);
   return pub;
+}
+
+const ErrorManager* OursOf(j_common_ptr cinfo) {
+  if (cinfo->err == nullptr || cinfo->err->error_exit != OnError) return nullptr;
+  return &ErrorsOf(cinfo);
 }
 
 Status StatusOfError(j_common_ptr cinfo) {

@@ -15,6 +15,10 @@
 #include <jpeglib.h>
 // clang-format on
 
+namespace nv {
+class LargeBlockPool;
+}
+
 namespace nv::libjpeg {
 
 // Our error manager: libjpeg's fields first, so that cinfo->err leads here.
@@ -22,20 +26,31 @@ struct ErrorManager {
   jpeg_error_mgr pub{};
   std::jmp_buf escape{};
   Status failure = Status::Ok;
-  bool sawEndOfData = false;  // the decoder ran out of data and made up an end marker
-  bool dataBrokeOff = false;  // the data end or break off before the picture does; the rest is made up
+  bool sawEndOfData = false;         // the decoder ran out of data and made up an end marker
+  bool dataBrokeOff = false;         // the data end or break off before the picture does; the rest is made up
+  LargeBlockPool* blocks = nullptr;  // lent for libjpeg's large blocks (LibjpegMemory.cpp); null: the heap's
 };
 
 // Readies `errors`: errors jump back, warnings are noted, nothing is printed
-// (a library prints nothing).
-jpeg_error_mgr* Prepare(ErrorManager& errors);
+// (a library prints nothing); libjpeg's large blocks come from `blocks`.
+jpeg_error_mgr* Prepare(ErrorManager& errors, LargeBlockPool* blocks);
 
 // Makes `errors` the error manager of `cinfo` (a jpeg_compress_struct or a
-// jpeg_decompress_struct), before jpeg_create_*.
+// jpeg_decompress_struct), before jpeg_create_*. `blocks`, when given, is
+// lent for the object's life: libjpeg takes its large blocks from it.
 template <typename Info>
-void Install(ErrorManager& errors, Info& cinfo) {
-  cinfo.err = Prepare(errors);
+void Install(ErrorManager& errors, Info& cinfo, LargeBlockPool* blocks = nullptr) {
+  cinfo.err = Prepare(errors, blocks);
 }
+
+// The error manager of `cinfo` when it is one of ours (made by Prepare), else
+// null (an object with libjpeg's own error manager).
+const ErrorManager* OursOf(j_common_ptr cinfo);
+
+// Sets the pool of `errors` (LibjpegMemory.cpp, which Prepare's call links
+// into every program that uses libjpeg through us, ahead of libjpeg's own
+// memory calls).
+void LendBlocks(ErrorManager& errors, LargeBlockPool* blocks);
 
 // What the error libjpeg just raised on `cinfo` means for us; the table is
 // the decoder's or the writer's as `cinfo` is one or the other.

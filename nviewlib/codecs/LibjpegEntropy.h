@@ -11,8 +11,8 @@
 // clang-format on
 
 struct jpeg_entropy_encoder {
-  void (*start_pass)(j_compress_ptr cinfo, boolean gather_statistics);
-  boolean (*encode_mcu)(j_compress_ptr cinfo, JBLOCKROW* MCU_data);
+  void (*start_pass)(j_compress_ptr cinfo, boolean gatherStatistics);
+  boolean (*encode_mcu)(j_compress_ptr cinfo, JBLOCKROW* mcuData);
   void (*finish_pass)(j_compress_ptr cinfo);
 };
 

@@ -32,12 +32,8 @@
 #include "Decoder.h"
 #include "Palette.h"
 #include "PcxHeader.h"
+#include "PcxInterleave.h"
 #include "PcxRle.h"
-
-#if defined(__i386__) || defined(__x86_64__)
-#include <tmmintrin.h>
-#define NV_PCX_SHUFFLES 1
-#endif
 
 namespace nv {
 
@@ -111,76 +107,12 @@ struct LineFormat {
   bool useAlpha = false;
 };
 
-#ifdef NV_PCX_SHUFFLES
-// Where each byte of 16 BGR pixels (three 16-byte stores) comes from in each
-// plane's 16 bytes; 0x80 gives 0, for the other planes' bytes.
-struct InterleaveMasks {
-  std::array<std::array<std::array<std::uint8_t, 16>, 3>, 3> from{};  // [store][plane: blue, green, red]
-};
-
-constexpr InterleaveMasks MakeInterleaveMasks() {
-  InterleaveMasks masks{};
-  for (std::size_t store = 0; store < 3; ++store) {
-    for (std::size_t plane = 0; plane < 3; ++plane) {
-      for (std::size_t j = 0; j < 16; ++j) {
-        const std::size_t at = store * 16 + j;
-        masks.from[store][plane][j] = at % 3 == plane ? static_cast<std::uint8_t>(at / 3) : std::uint8_t{0x80};
-      }
-    }
-  }
-  return masks;
-}
-
-constexpr InterleaveMasks kInterleave = MakeInterleaveMasks();
-
-// Sixteen pixels at a time; returns how many were done.
-__attribute__((target("ssse3"))) int InterleaveSixteens(const std::uint8_t* red, const std::uint8_t* green,
-                                                        const std::uint8_t* blue, int width, std::uint8_t* out) {
-  __m128i masks[3][3];
-  for (std::size_t store = 0; store < 3; ++store) {
-    for (std::size_t plane = 0; plane < 3; ++plane) {
-      masks[store][plane] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kInterleave.from[store][plane].data()));
-    }
-  }
-  int x = 0;
-  for (; x + 16 <= width; x += 16, out += 48) {
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blue + x));
-    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(green + x));
-    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(red + x));
-    for (std::size_t store = 0; store < 3; ++store) {
-      const __m128i bgr =
-          _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(b, masks[store][0]), _mm_shuffle_epi8(g, masks[store][1])),
-                       _mm_shuffle_epi8(r, masks[store][2]));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * store), bgr);
-    }
-  }
-  return x;
-}
-#endif
-
-// The red, green and blue planes of a line as BGR pixels.
-void InterleavePlanes(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue, int width,
-                      std::uint8_t* out) {
-  int x = 0;
-#ifdef NV_PCX_SHUFFLES
-  if (pcx::LineSource::ChunksAvailable()) {
-    x = InterleaveSixteens(red, green, blue, width, out);
-    out += 3 * static_cast<std::size_t>(x);
-  }
-#endif
-  for (; x < width; ++x, out += 3) {
-    out[0] = blue[x];
-    out[1] = green[x];
-    out[2] = red[x];
-  }
-}
-
 // One decoded line (all planes, padding included) onto a canvas row.
 void ConvertLine(const LineFormat& f, const std::uint8_t* line, const Palette& palette, std::uint8_t* out) {
   const std::size_t stride = f.planeBytes;
   switch (f.layout) {
     case Layout::ThreePlanes:
-      InterleavePlanes(line, line + stride, line + 2 * stride, f.width, out);
+      pcx::InterleavePlanes(line, line + stride, line + 2 * stride, f.width, out);
       return;
     case Layout::FourPlanes:
       for (int x = 0; x < f.width; ++x, out += 3) {

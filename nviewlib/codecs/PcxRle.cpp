@@ -4,16 +4,17 @@
 #include <array>
 #include <cstring>
 
-#if defined(__i386__) || defined(__x86_64__)
+#include "Cpu.h"
+
+#if NV_CPU_X86
 #include <tmmintrin.h>
-#define NV_PCX_CHUNKS 1
 #endif
 
 namespace nv::pcx {
 
 namespace {
 
-#ifdef NV_PCX_CHUNKS
+#if NV_CPU_X86
 // For each 8-bit mask, the positions of its set bits, lowest first: the
 // shuffle that packs the bytes a mask keeps to the front.
 struct PackTable {
@@ -162,19 +163,6 @@ __attribute__((target("ssse3"))) std::size_t DecodeChunks(const std::uint8_t*& i
 
 }  // namespace
 
-bool LineSource::ChunksAvailable() {
-#ifdef NV_PCX_CHUNKS
-  static const bool available = [] {
-    __builtin_cpu_init();
-    const bool ssse3 = __builtin_cpu_supports("ssse3");  // int in GCC, bool in clang
-    return ssse3;
-  }();
-  return available;
-#else
-  return false;
-#endif
-}
-
 // Out of line, so that the loop below has the registers to itself (the
 // 32-bit build has few) rather than sharing them with a whole decoder.
 std::size_t LineSource::Fill(std::uint8_t* out, std::size_t count) {
@@ -194,7 +182,7 @@ std::size_t LineSource::Fill(std::uint8_t* out, std::size_t count) {
   o += carried;
   runLeft_ -= carried;
 
-#ifdef NV_PCX_CHUNKS
+#if NV_CPU_X86
   if (chunks_ && o != oEnd) runLeft_ = DecodeChunks(in, end, o, oEnd, runValue_);
 #endif
 

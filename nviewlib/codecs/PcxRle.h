@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "Cpu.h"
+
 namespace nv::pcx {
 
 // The byte stream of a PCX picture's lines. With RLE, a byte with its two top
@@ -13,16 +15,12 @@ namespace nv::pcx {
 class LineSource {
  public:
   // How the runs are decoded: sixteen bytes at a time where the processor
-  // can (SSSE3), or byte by byte. The same bytes either way; the tests
+  // can (SSSE3, cpu::Has), or byte by byte. The same bytes either way; the tests
   // compare the two.
   enum class Way { Fastest, ByteByByte };
 
   LineSource(std::span<const std::uint8_t> data, bool rle, Way way = Way::Fastest)
-      : data_(data), rle_(rle), chunks_(way == Way::Fastest && ChunksAvailable()) {}
-
-  // Whether this processor decodes sixteen bytes at a time (and has the
-  // shuffles that interleave a line's planes as fast).
-  static bool ChunksAvailable();
+      : data_(data), rle_(rle), chunks_(way == Way::Fastest && cpu::Has(cpu::Feature::Ssse3)) {}
 
   // Fills up to `count` bytes; returns how many it could, fewer only when
   // the data have ended.

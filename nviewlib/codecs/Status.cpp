@@ -1,45 +1,63 @@
 #include "Status.h"
 
+#include <array>
+#include <cstddef>
+
 namespace nv {
 
-const char* StatusText(Status status) {
-  switch (status) {
-    case Status::Ok:
-      return "ok";
-    case Status::Incomplete:
-      return "the picture is incomplete: its data end before the picture does";
-    case Status::NotRecognised:
-      return "not a picture format the library reads";
-    case Status::BadHeader:
-      return "the picture's header is invalid";
-    case Status::Unsupported:
-      return "a variant of the format that the library does not read";
-    case Status::Truncated:
-      return "the file ends before the picture does";
-    case Status::TooLarge:
-      return "the picture is larger than 120 megapixels";
-    case Status::TooWide:
-      return "the picture is more than 32767 pixels a side";
-    case Status::BadRle:
-      return "the run-length data are malformed or run past the picture";
-    case Status::BadData:
-      return "the compressed picture data are corrupt";
-    case Status::OutOfMemory:
-      return "not enough memory for the picture";
-    case Status::IoError:
-      return "the file could not be read or written";
-    case Status::NotFound:
-      return "the file does not exist";
-    case Status::InUse:
-      return "the file is in use by another program";
-    case Status::EmptyFile:
-      return "the file is empty";
-    case Status::CodecFailure:
-      return "the picture codec failed inside the library";
-    case Status::NoPicture:
-      return "no picture is loaded";
+namespace {
+
+struct StatusRow {
+  Status status;
+  const char* name;  // as the enumerator is spelt
+  const char* text;  // as a sentence's part
+};
+
+// The one list of every status, in the enum's order.
+constexpr std::array kStatuses = {
+    StatusRow{Status::Ok, "Ok", "ok"},
+    StatusRow{Status::Incomplete, "Incomplete", "the picture is incomplete: its data end before the picture does"},
+    StatusRow{Status::NotRecognised, "NotRecognised", "not a picture format the library reads"},
+    StatusRow{Status::BadHeader, "BadHeader", "the picture's header is invalid"},
+    StatusRow{Status::Unsupported, "Unsupported", "a variant of the format that the library does not read"},
+    StatusRow{Status::Truncated, "Truncated", "the file ends before the picture does"},
+    StatusRow{Status::TooLarge, "TooLarge", "the picture is larger than 120 megapixels"},
+    StatusRow{Status::TooWide, "TooWide", "the picture is more than 32767 pixels a side"},
+    StatusRow{Status::BadRle, "BadRle", "the run-length data are malformed or run past the picture"},
+    StatusRow{Status::BadData, "BadData", "the compressed picture data are corrupt"},
+    StatusRow{Status::OutOfMemory, "OutOfMemory", "not enough memory for the picture"},
+    StatusRow{Status::IoError, "IoError", "the file could not be read or written"},
+    StatusRow{Status::NotFound, "NotFound", "the file does not exist"},
+    StatusRow{Status::InUse, "InUse", "the file is in use by another program"},
+    StatusRow{Status::EmptyFile, "EmptyFile", "the file is empty"},
+    StatusRow{Status::CodecFailure, "CodecFailure", "the picture codec failed inside the library"},
+    StatusRow{Status::NoPicture, "NoPicture", "no picture is loaded"},
+};
+
+constexpr bool InEnumOrder() {
+  for (std::size_t i = 0; i < kStatuses.size(); ++i) {
+    if (static_cast<std::size_t>(kStatuses[i].status) != i) return false;
   }
-  return "unknown status";
+  return true;
+}
+static_assert(InEnumOrder(), "one row for each status, in the enum's order");
+static_assert(kStatuses.size() == static_cast<std::size_t>(Status::NoPicture) + 1, "one row for each status");
+
+const StatusRow* RowOf(Status status) {
+  const auto index = static_cast<std::size_t>(status);
+  return index < kStatuses.size() ? &kStatuses[index] : nullptr;
+}
+
+}  // namespace
+
+const char* StatusText(Status status) {
+  const StatusRow* row = RowOf(status);
+  return row != nullptr ? row->text : "unknown status";
+}
+
+const char* StatusName(Status status) {
+  const StatusRow* row = RowOf(status);
+  return row != nullptr ? row->name : "?";
 }
 
 }  // namespace nv

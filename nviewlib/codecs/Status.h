@@ -20,9 +20,12 @@ enum class Status {
   InUse,         // another program has the file locked or open without sharing
   EmptyFile,     // the file has no bytes
   CodecFailure,  // the codec library failed inside (called wrongly): a fault of ours, not of the file
-  NoPicture,     // a save was asked for with no current picture
+  NoPicture,     // a save was asked for with no current picture (the last: Status.cpp's list follows the enum)
 };
 
+// What the status means, as part of a sentence.
 const char* StatusText(Status status);
+// The enumerator's name ("Truncated"), for messages and the tests.
+const char* StatusName(Status status);
 
 }  // namespace nv

@@ -2,9 +2,10 @@
 
 #include <array>
 
-#if defined(__i386__) || defined(__x86_64__)
+#include "Cpu.h"
+
+#if NV_CPU_X86
 #include <emmintrin.h>
-#define NV_HAVE_SSE2_CODE 1
 #endif
 
 namespace nv {
@@ -24,13 +25,13 @@ constexpr std::array<int, 64> NaturalToZigzagOrder() {
 using RowTables = std::array<std::array<std::uint64_t, 256>, 8>;
 
 constexpr RowTables MakeRowTables() {
-  constexpr std::array<int, 64> zigzag = NaturalToZigzagOrder();
+  constexpr std::array<int, 64> kZigzag = NaturalToZigzagOrder();
   RowTables tables{};
   for (std::size_t row = 0; row < 8; ++row) {
     for (std::size_t bits = 0; bits < 256; ++bits) {
       std::uint64_t mask = 0;
       for (std::size_t column = 0; column < 8; ++column) {
-        if (((bits >> column) & 1u) != 0) mask |= std::uint64_t{1} << zigzag[row * 8 + column];
+        if (((bits >> column) & 1u) != 0) mask |= std::uint64_t{1} << kZigzag[row * 8 + column];
       }
       tables[row][bits] = mask;
     }
@@ -48,7 +49,7 @@ std::uint64_t NaturalNonzeroMaskPlain(const JCOEF* block) {
   return mask;
 }
 
-#ifdef NV_HAVE_SSE2_CODE
+#if NV_CPU_X86
 namespace {
 
 // Rows `first` and `first + 1` of eight 16-bit coefficients compared with
@@ -70,20 +71,8 @@ __attribute__((target("sse2"))) std::uint64_t NaturalNonzeroMaskSse2(const JCOEF
   return ~((std::uint64_t{high} << 32) | low);
 }
 
-bool Sse2Available() {
-#ifdef __SSE2__
-  return true;
-#else
-  static const bool available = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("sse2") != 0;
-  }();
-  return available;
-#endif
-}
 #else
 std::uint64_t NaturalNonzeroMaskSse2(const JCOEF* block) { return NaturalNonzeroMaskPlain(block); }
-bool Sse2Available() { return false; }
 #endif
 
 std::uint64_t NaturalToZigzag(std::uint64_t natural) {
@@ -93,7 +82,7 @@ std::uint64_t NaturalToZigzag(std::uint64_t natural) {
 }
 
 std::uint64_t ZigzagNonzeroMask(const JCOEF* block) {
-  static const bool sse2 = Sse2Available();
+  static const bool sse2 = cpu::Has(cpu::Feature::Sse2);
   return NaturalToZigzag(sse2 ? NaturalNonzeroMaskSse2(block) : NaturalNonzeroMaskPlain(block));
 }
 

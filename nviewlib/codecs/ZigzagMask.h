@@ -20,15 +20,14 @@ inline constexpr int kZigzagToNatural[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17,
                                              58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 // Bit k is set when the k-th coefficient in zigzag order is not 0. Uses SSE2
-// where the processor has it.
+// where the processor has it (cpu::Has).
 std::uint64_t ZigzagNonzeroMask(const JCOEF* block);
 
 // The same question in natural order (bit n: coefficient n), by a plain loop
 // and by SSE2, and the reordering of such a mask into zigzag order. Exposed
-// for the tests; the SSE2 one only where SSE2Available().
+// for the tests; the SSE2 one only where cpu::Has(cpu::Feature::Sse2).
 std::uint64_t NaturalNonzeroMaskPlain(const JCOEF* block);
 std::uint64_t NaturalNonzeroMaskSse2(const JCOEF* block);
 std::uint64_t NaturalToZigzag(std::uint64_t natural);
-bool Sse2Available();
 
 }  // namespace nv

@@ -12,7 +12,8 @@
 namespace nv {
 
 namespace {
-std::atomic<unsigned> g_attempts{0};
+// A count for the temporary names, the process's as the names are.
+std::atomic<unsigned> g_attempts{0};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 constexpr int kMaxAttempts = 100;
 
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }

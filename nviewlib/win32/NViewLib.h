@@ -1,10 +1,13 @@
 #pragma once
 
-// The functions NViewLib.dll exports, by these undecorated names, with the
-// __stdcall convention: the four every caller of the library knows, and
-// NViewLibLastLoadStatus, which newer callers look up to say why a load
-// failed. Paths are null-terminated text in the process's
-// ANSI code page.
+// The library's one public header: the functions NViewLib.dll exports, by
+// these undecorated names, with the __stdcall convention (the four every
+// caller of the library knows, and NViewLibLastLoadStatus, which newer
+// callers look up to say why a load failed), their pointer types and the
+// load-status numbers. The DLL defines the functions against it and the
+// program's adapter (runtime/win32/ImageLibraryWin.cpp) binds them through
+// it; it includes nothing of either side. Paths are null-terminated text in
+// the process's ANSI code page.
 
 #include <cstdint>
 
@@ -27,13 +30,28 @@ std::int16_t __stdcall GetHeight();
 // completely; on failure the path holds what it held before.
 std::int16_t __stdcall NViewLibSaveAsJPG(std::int16_t quality, const char* path);
 
-// How the latest NViewLibLoad ended: 0 complete, 1 incomplete (loaded, the
-// file ends before the picture does), 2 missing, 3 in use by another
-// program, 4 empty, 5 more than 120 megapixels, 6 more than 32767 pixels a
-// side, 7 a variant the library does not decode, 8 damaged or not a picture,
-// 9 unreadable (a read error), 10 no load made yet. Saves do not change it.
+// How the latest NViewLibLoad ended, one of NViewLibLoadStatus below. Saves
+// do not change it.
 std::int16_t __stdcall NViewLibLastLoadStatus();
 }
+
+// The numbers NViewLibLastLoadStatus gives: the export's contract, never
+// renumbered. The library's nv::LoadStatus and the program's
+// conversion::LoadStatus are held equal to them by a test
+// (tests/win/nviewlib/contract_test.cpp).
+enum class NViewLibLoadStatus : std::int16_t {
+  Complete = 0,       // the whole picture loaded
+  Incomplete = 1,     // loaded; the file ends before the picture does
+  Missing = 2,        // no such file
+  InUse = 3,          // in use by another program
+  Empty = 4,          // the file has no bytes
+  TooManyPixels = 5,  // more than 120 megapixels
+  TooWide = 6,        // more than 32767 pixels a side
+  Unsupported = 7,    // a variant the library does not decode
+  Damaged = 8,        // damaged, or not a picture
+  Unreadable = 9,     // a read error
+  NoLoad = 10,        // no load made yet
+};
 
 // The same functions as pointer types, for callers that bind the library by
 // name with GetProcAddress.

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "LargeBlocks.h"
 #include "Library.h"
 #include "LoadStatus.h"
 #include "win32/DibSectionCanvas.h"
@@ -17,10 +16,15 @@ namespace {
 
 // The one current picture, and the bitmap the next one of its size reuses.
 // Callers are single-threaded, as the program is.
-nv::DibSectionPool g_sections;
-nv::Library g_library([] { return std::make_unique<nv::DibSectionCanvas>(&g_sections); });
+// The exports take no handle: the current picture is the process's, by the
+// callers' contract.
+nv::DibSectionPool g_sections;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+// Its pool keeps large blocks from picture to picture while the library is
+// loaded (Windows hands out each fresh one page by page).
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+nv::Library g_library([] { return std::make_unique<nv::DibSectionCanvas>(&g_sections); }, /*keepBlocks=*/true);
 // How the latest NViewLibLoad ended.
-nv::LoadStatus g_lastLoad = nv::LoadStatus::NoLoad;
+nv::LoadStatus g_lastLoad = nv::LoadStatus::NoLoad;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 // ANSI (the process's code page, UTF-8 in our program) to a wide path, so
 // that the wide file functions see every character. False for a null, empty
@@ -37,7 +41,8 @@ bool AnsiToPath(const char* text, std::filesystem::path& path) {
 }
 
 HBITMAP CurrentBitmap() {
-  auto* canvas = static_cast<nv::DibSectionCanvas*>(g_library.Picture());
+  // Every canvas of g_library is a DibSectionCanvas: its factory above makes no other.
+  auto* canvas = static_cast<nv::DibSectionCanvas*>(g_library.Picture());  // NOLINT(*-static-cast-downcast)
   return canvas ? canvas->Bitmap() : nullptr;
 }
 
@@ -84,15 +89,13 @@ std::int16_t __stdcall NViewLibSaveAsJPG(std::int16_t quality, const char* path)
 }
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  // Large blocks are kept from picture to picture while the library is
-  // loaded (Windows hands out each fresh one page by page). Unloading
-  // releases them and the current picture's bitmap, so that a caller that
-  // loads and frees the library repeatedly leaks no memory and no GDI object.
-  if (reason == DLL_PROCESS_ATTACH) nv::large_blocks::KeepBlocks(true);
+  // Unloading releases the kept large blocks and the current picture's
+  // bitmap, so that a caller that loads and frees the library repeatedly
+  // leaks no memory and no GDI object.
   if (reason == DLL_PROCESS_DETACH) {
     g_library.Clear();
     g_sections.Release();
-    nv::large_blocks::KeepBlocks(false);
+    g_library.ReleaseKeptBlocks();
   }
   return TRUE;
 }

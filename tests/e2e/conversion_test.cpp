@@ -79,8 +79,8 @@ using BatchTest = ProgramTest;
 TEST_F(BatchTest, ConvertConvertsEveryPictureOfAMixedFolder) {
   std::wstring pictures = NewFolder(L"mixed pictures");
   const struct {
-    const wchar_t* source;
-    const wchar_t* output;
+    const wchar_t* source = nullptr;
+    const wchar_t* output = nullptr;
     QuarterPattern picture;
   } made[] = {
       {L"bitmap.bmp", L"bitmap.jpg", {48, 32}},         {L"targa.tga", L"targa.jpg", {40, 24}},

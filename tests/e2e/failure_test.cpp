@@ -1,5 +1,7 @@
 // What the user meets when a conversion cannot be done: a clear message, no
 // crash, and nothing lost.
+#include <algorithm>
+
 #include "driver/async_click.h"
 #include "program_test.h"
 
@@ -7,10 +9,8 @@ namespace e2e {
 namespace {
 
 bool AnyMentions(const std::vector<std::wstring>& messages, const std::wstring& name) {
-  for (const std::wstring& message : messages) {
-    if (message.find(name) != std::wstring::npos) return true;
-  }
-  return false;
+  return std::any_of(messages.begin(), messages.end(),
+                     [&](const std::wstring& message) { return message.find(name) != std::wstring::npos; });
 }
 
 // Exception codes (access violation 0xC0000005 and its kind) are how a crash
@@ -89,9 +89,9 @@ TEST_F(ReadOnlyFolderTest, SaveIntoAReadOnlyFolderNamesTheFileAndLosesNothing) {
 using LoadStatusTest = ProgramTest;
 
 struct StatusCase {
-  const char* name;
+  const char* name = nullptr;
   std::optional<std::vector<std::uint8_t>> bytes;  // cat.bmp's content; nothing: no such file
-  const wchar_t* says;
+  const wchar_t* says = nullptr;
 };
 
 TEST_F(LoadStatusTest, EachFailedLoadIsSaidInItsOwnWords) {

@@ -31,7 +31,7 @@ class KeyboardTest : public ProgramTest {
   }
   // Tabs along the focus order until the control captioned `caption` has
   // the focus; false when it never gets it.
-  bool TabTo(HWND mainWindow, const std::wstring& caption) {
+  static bool TabTo(HWND mainWindow, const std::wstring& caption) {
     const HWND target = Control(mainWindow, caption);
     if (target == nullptr) return false;
     for (int presses = 0; presses < 20 && FocusOf(mainWindow) != target; ++presses) {

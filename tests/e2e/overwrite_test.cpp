@@ -69,7 +69,7 @@ TEST_P(OverwriteQuestionTest, AnswerDecidesWhatIsWritten) {
   std::vector<std::wstring> expectedFiles = {L"cat.bmp", L"cat.jpg"};
   if (c.numberedCopy) {
     ExpectJpegOf(JoinPath(pictures_, L"cat_2.jpg"), cat_);
-    expectedFiles.push_back(L"cat_2.jpg");
+    expectedFiles.emplace_back(L"cat_2.jpg");
   }
   EXPECT_EQ(ListFolder(pictures_), expectedFiles);
   ExpectSettingsWritten(DefaultsWritten());

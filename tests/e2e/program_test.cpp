@@ -40,6 +40,8 @@ class WineForTests : public ::testing::Environment {
     WriteString(HKEY_CURRENT_USER, "Software\\Wine\\X11 Driver", "Managed", "N");
   }
 };
+// GoogleTest's way to a global set-up: an environment registered at start-up.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 [[maybe_unused]] ::testing::Environment* const wineForTests = ::testing::AddGlobalTestEnvironment(new WineForTests);
 
 }  // namespace
@@ -67,7 +69,7 @@ void ProgramTest::SetUp() {
   if (!FileExists(BuiltProgram())) {
     GTEST_SKIP() << "the program is not built: " << Narrow(BuiltProgram()) << " is missing";
   }
-  const char* display = std::getenv("DISPLAY");
+  const char* display = std::getenv("DISPLAY");  // NOLINT(concurrency-mt-unsafe): the tests run no threads
   ASSERT_TRUE(display && *display) << "no X display: run the tests under scripts/with-xvfb.sh";
   ResetMachineState();
   work_ = JoinPath(FromUnixPath(DODO_E2E_WORK), TestName());

@@ -96,7 +96,7 @@ class ProgramTest : public ::testing::Test {
   static std::wstring WritePicture(const std::wstring& folder, const std::wstring& name, const QuarterPattern& picture);
   // Checks that `path` holds a JPEG of the pattern: JPEG markers, the size,
   // and each quarter's colour within what JPEG compression changes.
-  void ExpectJpegOf(const std::wstring& path, const QuarterPattern& picture);
+  static void ExpectJpegOf(const std::wstring& path, const QuarterPattern& picture);
 
   ChildProcess child_;
   std::wstring work_;

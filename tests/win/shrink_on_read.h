@@ -34,11 +34,11 @@ class ShrinkOnRead {
     CloseHandle(process.hThread);
     process_ = process.hProcess;
     for (int i = 0; i < 200 && State().empty(); ++i) Sleep(50);
-    const std::string state_text = State();
-    if (state_text == "watching") {
+    const std::string stateText = State();
+    if (stateText == "watching") {
       ready_ = true;
     } else {
-      why_ = state_text.empty() ? "the watch did not start" : state_text;
+      why_ = stateText.empty() ? "the watch did not start" : stateText;
     }
   }
   ~ShrinkOnRead() {

@@ -44,7 +44,7 @@ bool Identify(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
 }
 
 // Free space below which a JPEG file surely cannot be written.
-constexpr ULONGLONG kLeastFreeBytes = 64 * 1024;
+constexpr ULONGLONG kLeastFreeBytes = ULONGLONG{64} * 1024;
 
 bool IsTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
@@ -221,7 +221,9 @@ std::wstring FileServiceWin::UniqueTempPath(const std::wstring& extension) {
   const DWORD process = GetCurrentProcessId();
   for (int attempt = 0; attempt < 1000; ++attempt) {
     const std::wstring name = L"dodo" + Hex(process) + L"-" + Hex(GetTickCount()) + L"-" + Hex(nextTemp_++);
-    const std::wstring path = folder + name + suffix;
+    std::wstring path = folder;
+    path += name;
+    path += suffix;
     const HANDLE file =
         CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
@@ -266,7 +268,7 @@ bool FileServiceWin::SameBytes(const std::wstring& a, const std::wstring& b) {
       break;
     }
     if (gotOne == 0) break;
-    same = std::equal(one.begin(), one.begin() + gotOne, two.begin());
+    same = std::equal(one.begin(), one.begin() + static_cast<std::ptrdiff_t>(gotOne), two.begin());
   }
   CloseHandle(first);
   CloseHandle(second);

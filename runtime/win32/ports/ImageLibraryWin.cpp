@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "nviewlib/win32/NViewLib.h"
 #include "runtime/Ansi.h"
 #include "runtime/win32/ports/SystemText.h"
 
@@ -11,10 +12,12 @@ namespace {
 
 const wchar_t kLibraryName[] = L"NViewLib.dll";
 
-// The library's exports, all __stdcall and undecorated.
-using LoadFunction = std::int32_t(__stdcall*)(const char* path, std::int16_t showProgress);
-using SizeFunction = std::int16_t(__stdcall*)();
-using SaveFunction = std::int16_t(__stdcall*)(std::int16_t quality, const char* path);
+// The library's exports, all __stdcall and undecorated, as its public
+// header declares them.
+using LoadFunction = NViewLibLoadFn;
+using SizeFunction = NViewLibSizeFn;
+using SaveFunction = NViewLibSaveAsJpgFn;
+using StatusFunction = NViewLibLastLoadStatusFn;
 
 // GetProcAddress hands every export as one generic type; the detour through
 // the plain function pointer type says the cast is meant.
@@ -120,7 +123,7 @@ std::optional<std::int16_t> ImageLibraryWin::NViewLibSaveAsJPG(std::int16_t qual
 namespace rt::win32 {
 
 std::optional<std::int16_t> ImageLibraryWin::NViewLibLastLoadStatus() {
-  const auto status = As<SizeFunction>(Function("NViewLibLastLoadStatus"));
+  const auto status = As<StatusFunction>(Function("NViewLibLastLoadStatus"));
   if (status == nullptr) return std::nullopt;
   return status();
 }

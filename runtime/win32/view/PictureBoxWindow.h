@@ -13,6 +13,7 @@ namespace rt::win32 {
 class PictureBoxWindow final : public WindowObject<PictureBoxWindow> {
  public:
   explicit PictureBoxWindow(PictureSurfaceWin& surface) : surface_(surface) {}
+  ~PictureBoxWindow() = default;
   PictureBoxWindow(const PictureBoxWindow&) = delete;
   PictureBoxWindow& operator=(const PictureBoxWindow&) = delete;
 

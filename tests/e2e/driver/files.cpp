@@ -68,6 +68,7 @@ std::vector<std::wstring> ListFolder(const std::wstring& folder) {
   return names;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): over a tree the tests made, a few levels deep
 static void DeleteTree(const std::wstring& folder) {
   for (const std::wstring& name : ListFolder(folder)) {
     std::wstring path = JoinPath(folder, name);
@@ -81,6 +82,7 @@ static void DeleteTree(const std::wstring& folder) {
   RemoveDirectoryW(folder.c_str());
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): over a tree the tests made, a few levels deep
 static bool MakeFolders(const std::wstring& folder) {
   if (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return true;
   size_t cut = folder.find_last_of(L'\\');

@@ -1,5 +1,8 @@
 #include "message_boxes.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "window_query.h"
 
 namespace e2e {
@@ -32,10 +35,8 @@ bool PressButton(const MessageBoxWindow& box, int buttonId) {
 }
 
 bool Dismiss(const MessageBoxWindow& box) {
-  for (int id : {IDOK, IDCANCEL, IDNO}) {
-    if (PressButton(box, id)) return true;
-  }
-  return false;
+  const std::initializer_list<int> buttons = {IDOK, IDCANCEL, IDNO};
+  return std::any_of(buttons.begin(), buttons.end(), [&](int id) { return PressButton(box, id); });
 }
 
 }  // namespace e2e

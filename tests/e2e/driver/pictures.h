@@ -12,8 +12,8 @@ struct Rgb {
 // A picture of four coloured quarters. Its pixels are known without decoding
 // anything, so it checks a conversion from outside the image library.
 struct QuarterPattern {
-  int width;
-  int height;
+  int width = 0;
+  int height = 0;
   Rgb topLeft{200, 40, 40};
   Rgb topRight{40, 180, 70};
   Rgb bottomLeft{50, 70, 200};

@@ -48,6 +48,7 @@ void DeleteKeyTree(HKEY root, const std::string& keyPath) { SHDeleteKeyA(root, k
 
 namespace {
 
+// NOLINTNEXTLINE(misc-no-recursion): over a tree the tests made, a few levels deep
 void Collect(HKEY root, const std::string& path, std::vector<std::string>& lines) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;

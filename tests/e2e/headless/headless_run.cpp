@@ -38,7 +38,7 @@ using e2e::Narrow;
 
 void Say(const std::string& line) {
   std::printf("run: %s\n", line.c_str());
-  std::fflush(stdout);
+  static_cast<void>(std::fflush(stdout));  // a line that cannot be printed has nowhere else to go
 }
 
 void Say(const std::wstring& line) { Say(Narrow(line)); }
@@ -118,7 +118,7 @@ HWND ButtonOf(HWND window, const std::wstring& caption) {
   return nullptr;
 }
 
-std::wstring WithoutMnemonics(std::wstring text) {
+std::wstring WithoutMnemonics(const std::wstring& text) {
   std::wstring plain;
   for (wchar_t c : text) {
     if (c != L'&') plain += c;

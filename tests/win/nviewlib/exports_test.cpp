@@ -203,7 +203,7 @@ TEST_F(NViewLibExports, LoadGivesATopDownDibSectionOfThePictureAndItsSize) {
   EXPECT_EQ(width_(), width);
   EXPECT_EQ(height_(), height);
 
-  const auto bitmap = reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(handle));
+  auto* const bitmap = reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(handle));
   ASSERT_EQ(GetObjectType(bitmap), static_cast<DWORD>(OBJ_BITMAP));
   DIBSECTION dib{};
   ASSERT_EQ(GetObjectW(bitmap, sizeof dib, &dib), static_cast<int>(sizeof dib)) << "not a DIB section";
@@ -212,10 +212,10 @@ TEST_F(NViewLibExports, LoadGivesATopDownDibSectionOfThePictureAndItsSize) {
   EXPECT_EQ(dib.dsBm.bmBitsPixel, 24);
   // The bits themselves run top row first, as the decoders write them.
   ASSERT_NE(dib.dsBm.bmBits, nullptr);
-  const auto* top_row = static_cast<const std::uint8_t*>(dib.dsBm.bmBits);
+  const auto* topRow = static_cast<const std::uint8_t*>(dib.dsBm.bmBits);
   for (int x = 0; x < width; ++x) {
     const COLORREF c = PatternColour(x, 0, width, height);
-    EXPECT_EQ(RGB(top_row[x * 3 + 2], top_row[x * 3 + 1], top_row[x * 3]), c) << "bits of the top row at " << x;
+    EXPECT_EQ(RGB(topRow[x * 3 + 2], topRow[x * 3 + 1], topRow[x * 3]), c) << "bits of the top row at " << x;
   }
 
   const std::vector<COLORREF> pixels = PixelsThroughDc(bitmap, width, height);
@@ -432,24 +432,24 @@ TEST_F(NViewLibExports, SaveIntoReadOnlyFolderLeavesTheOldFileIntact) {
 
 TEST_F(NViewLibExports, EachLoadReleasesThePreviousBitmap) {
   const std::wstring path = WritePattern(L"pattern.bmp", 32, 32);
-  const DWORD gdi_before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  auto previous = reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(Load(path)));
+  const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  auto* previous = reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(Load(path)));
   ASSERT_NE(previous, nullptr);
   for (int i = 0; i < 300; ++i) {
-    auto next = reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(Load(path)));
+    auto* next = reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(Load(path)));
     ASSERT_NE(next, nullptr);
     if (next != previous) {
       ASSERT_EQ(GetObjectType(previous), 0u) << "load " << i << " left the previous bitmap alive";
     }
     previous = next;
   }
-  const DWORD gdi_after = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  if (gdi_before == 0 && gdi_after == 0) {
+  const DWORD gdiAfter = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (gdiBefore == 0 && gdiAfter == 0) {
     // Wine's GetGuiResources counts nothing; the deleted-handle check above
     // stands in for the count.
     std::printf("GetGuiResources reports no GDI objects here; checked each released bitmap instead\n");
   } else {
-    EXPECT_LE(gdi_after, gdi_before + 1) << "300 loads hold one bitmap at most";
+    EXPECT_LE(gdiAfter, gdiBefore + 1) << "300 loads hold one bitmap at most";
   }
   EXPECT_EQ(GetObjectType(previous), static_cast<DWORD>(OBJ_BITMAP));
   FreeLibrary(library_);

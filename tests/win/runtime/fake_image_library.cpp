@@ -6,8 +6,10 @@
 
 namespace {
 
-char lastPath[1024];
-std::int16_t lastQuality;
+// What the fake library's exports were last given: like the real library's,
+// its exports take no handle.
+char lastPath[1024];       // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+std::int16_t lastQuality;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 void Remember(const char* path) {
   std::strncpy(lastPath, path, sizeof lastPath - 1);

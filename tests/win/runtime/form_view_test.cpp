@@ -158,7 +158,8 @@ class SetTextCounter {
     if (message == WM_SETTEXT) ++counter_->count;
     return CallWindowProcW(counter_->own_, window, message, wParam, lParam);
   }
-  static inline SetTextCounter* counter_ = nullptr;
+  // A window procedure has no context of its own: the counter it serves.
+  static inline SetTextCounter* counter_ = nullptr;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
   HWND window_;
   WNDPROC own_ = nullptr;
 };
@@ -411,9 +412,9 @@ TEST_F(FormViewTest, TheProgramsChangesReachTheWindows) {
 
 TEST_F(FormViewTest, LabelsPaintTheirBackColour) {
   HDC dc = GetDC(W(f_.prog));
-  const auto brush = reinterpret_cast<HBRUSH>(
+  auto* const brush = reinterpret_cast<HBRUSH>(
       SendMessageW(W(f_.frame), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(W(f_.prog))));
-  const auto lowBrush = reinterpret_cast<HBRUSH>(
+  auto* const lowBrush = reinterpret_cast<HBRUSH>(
       SendMessageW(W(f_.frame), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(W(f_.low))));
   ReleaseDC(W(f_.prog), dc);
   LOGBRUSH black{}, face{};

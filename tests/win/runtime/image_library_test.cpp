@@ -29,7 +29,7 @@ std::int16_t LastQuality(const std::wstring& library) {
   using Function = std::int16_t(__stdcall*)();
   HMODULE module = GetModuleHandleW(library.c_str());
   auto function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, "FakeLastQuality")));
-  return function != nullptr ? function() : -1;
+  return function != nullptr ? function() : std::int16_t{-1};
 }
 
 TEST(ImageLibraryTest, CallsTheFourExportsWithAnsiPaths) {

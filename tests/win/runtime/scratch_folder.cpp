@@ -6,6 +6,7 @@ namespace dodo_test {
 
 namespace {
 
+// NOLINTNEXTLINE(misc-no-recursion): over a tree the tests made, a few levels deep
 void RemoveTree(const std::wstring& folder) {
   WIN32_FIND_DATAW found{};
   const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);

@@ -10,6 +10,7 @@
 #include <vssym32.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -31,12 +32,12 @@ namespace {
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 int ExpectedSetting(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? std::atoi(value) : -1;
+  const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): the tests run no threads
+  return value != nullptr ? static_cast<int>(std::strtol(value, nullptr, 10)) : -1;
 }
 
 std::string ExpectedText(const char* name) {
-  const char* value = std::getenv(name);
+  const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): the tests run no threads
   return value != nullptr ? value : "";
 }
 
@@ -321,7 +322,7 @@ TEST_F(CaptionFitTest, NoCaptionIsCutByItsBox) {
 TEST_F(CaptionFitTest, AGrownControlKeepsItsPlaceAndWidthAndMeetsNoOther) {
   const int dpi = Dpi();
   const double twipsPerPixel = 1440.0 / dpi;
-  auto pixels = [&](double twips) { return static_cast<int>(twips / twipsPerPixel + 0.5); };
+  auto pixels = [&](double twips) { return static_cast<int>(std::lround(twips / twipsPerPixel)); };
   for (const rt::Control* control : form_.Controls()) {
     if (control == &form_.form) continue;
     const HWND window = view_.WindowOf(*control);

@@ -110,4 +110,16 @@ TEST(StatusText, EveryStatusHasItsOwnText) {
   EXPECT_EQ(texts.size(), static_cast<std::size_t>(nv::Status::NoPicture) + 1);
 }
 
+TEST(StatusText, EveryStatusHasItsOwnNameFromTheSameList) {
+  std::set<std::string> names;
+  for (int s = static_cast<int>(nv::Status::Ok); s <= static_cast<int>(nv::Status::NoPicture); ++s) {
+    names.insert(nv::StatusName(static_cast<nv::Status>(s)));
+  }
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(nv::Status::NoPicture) + 1);
+  EXPECT_EQ(names.count("?"), 0u);
+  EXPECT_STREQ(nv::StatusName(nv::Status::Truncated), "Truncated");
+  EXPECT_STREQ(nv::StatusName(nv::Status::NoPicture), "NoPicture");
+  EXPECT_STREQ(nv::StatusName(static_cast<nv::Status>(99)), "?");
+}
+
 }  // namespace

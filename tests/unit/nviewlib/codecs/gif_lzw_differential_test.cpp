@@ -364,7 +364,7 @@ void CompareVariants(const Bytes& file, const std::string& name, std::mt19937& r
 }
 
 int RoundsFromEnvironment() {
-  const char* rounds = std::getenv("DODO_GIF_DIFF_ROUNDS");
+  const char* rounds = std::getenv("DODO_GIF_DIFF_ROUNDS");  // NOLINT(concurrency-mt-unsafe): no threads here
   return rounds != nullptr ? std::max(1, static_cast<int>(std::strtol(rounds, nullptr, 10))) : 1;
 }
 
@@ -378,7 +378,7 @@ TEST(GifLzwDifferential, EverySuiteFileItsCutsAndCorruptionsDecodeAsWithGiflib) 
   std::vector<fs::path> files = FilesUnder(TestData(""), ".gif");
   ASSERT_GT(files.size(), 400u);
   for (const fs::path& f : FilesUnder(RegressionDir(), ".gif")) files.push_back(f);
-  if (const char* extra = std::getenv("DODO_GIF_DIFF_DIR")) {
+  if (const char* extra = std::getenv("DODO_GIF_DIFF_DIR")) {  // NOLINT(concurrency-mt-unsafe): no threads here
     for (const fs::path& f : FilesUnder(extra)) files.push_back(f);
   }
   std::mt19937 rng(20261222);

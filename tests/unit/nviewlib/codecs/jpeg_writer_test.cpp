@@ -129,8 +129,8 @@ TEST(JpegFormat, IsBaselineJfifWithOptimizedHuffmanTables) {
   EXPECT_FALSE(jpeg.arithmetic);
   // The standard DC luminance table (JPEG Annex K.3) has these code counts;
   // an optimized table for this picture does not.
-  const std::uint8_t standard_dc_luma_bits[17] = {0, 0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
-  EXPECT_NE(std::memcmp(jpeg.dc_luma_bits, standard_dc_luma_bits, 17), 0) << "Huffman tables are the standard ones";
+  const std::uint8_t standardDcLumaBits[17] = {0, 0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_NE(std::memcmp(jpeg.dc_luma_bits, standardDcLumaBits, 17), 0) << "Huffman tables are the standard ones";
 }
 
 TEST(JpegPixels, BgrRowsComeOutInTheirColours) {

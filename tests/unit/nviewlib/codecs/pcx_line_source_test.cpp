@@ -31,7 +31,7 @@ using Way = pcx::LineSource::Way;
 class PcxLineSource : public testing::TestWithParam<std::tuple<FillCase, Way>> {
  protected:
   void SetUp() override {
-    if (std::get<1>(GetParam()) == Way::Fastest && !pcx::LineSource::ChunksAvailable()) {
+    if (std::get<1>(GetParam()) == Way::Fastest && !cpu::Has(cpu::Feature::Ssse3)) {
       GTEST_SKIP() << "this processor decodes byte by byte only";
     }
   }
@@ -182,7 +182,7 @@ TEST(PcxLineSourceStreams, EveryWayYieldsTheWholeStreamFillByFill) {
     const Bytes whole = DecodeWhole(data);
 
     for (const Way way : {Way::Fastest, Way::ByteByByte}) {
-      if (way == Way::Fastest && !pcx::LineSource::ChunksAvailable()) continue;
+      if (way == Way::Fastest && !cpu::Has(cpu::Feature::Ssse3)) continue;
       pcx::LineSource source(data, true, way);
       std::size_t at = 0;
       for (int fill = 0; fill < 200 && at <= whole.size(); ++fill) {

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "codecs/Cpu.h"
 #include "codecs/ZigzagMask.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST(ZigzagMask, EveryWayGivesTheNonzeroCoefficientsInZigzagOrder) {
     const std::uint64_t expected = ByDefinition(block);
     ASSERT_EQ(nv::ZigzagNonzeroMask(block.data()), expected);
     ASSERT_EQ(nv::NaturalToZigzag(nv::NaturalNonzeroMaskPlain(block.data())), expected);
-    if (nv::Sse2Available()) {
+    if (nv::cpu::Has(nv::cpu::Feature::Sse2)) {
       ASSERT_EQ(nv::NaturalNonzeroMaskSse2(block.data()), nv::NaturalNonzeroMaskPlain(block.data()));
     }
   }

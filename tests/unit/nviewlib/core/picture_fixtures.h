@@ -72,7 +72,7 @@ inline Bytes Tga(int width, int height) {
 
 // An 8-bit PCX with its 256-colour palette at the end: index 0 red, 1 blue.
 inline Bytes Pcx(int width, int height) {
-  const int bytes_per_line = (width + 1) & ~1;
+  const int bytesPerLine = (width + 1) & ~1;
   Bytes file(128, 0);
   file[0] = 0x0A;
   file[1] = 5;
@@ -83,10 +83,10 @@ inline Bytes Pcx(int width, int height) {
   Put16(file, 12, 72);
   Put16(file, 14, 72);
   file[65] = 1;
-  Put16(file, 66, static_cast<unsigned>(bytes_per_line));
+  Put16(file, 66, static_cast<unsigned>(bytesPerLine));
   Put16(file, 68, 1);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < bytes_per_line; ++x) file.push_back(Expected(x, y) == kRed ? 0 : 1);  // literals below 0xC0
+    for (int x = 0; x < bytesPerLine; ++x) file.push_back(Expected(x, y) == kRed ? 0 : 1);  // literals below 0xC0
   file.push_back(0x0C);
   Bytes palette(768, 0);
   palette[0] = 255;  // index 0: red

@@ -43,6 +43,7 @@ std::string PythonString(const std::filesystem::path& path) {
 }
 
 int RunShell(const std::string& command) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the tests run the tools one at a time, from one thread
   const int status = std::system(("{ " + command + "\n} >/dev/null 2>&1").c_str());
   if (status == -1 || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
