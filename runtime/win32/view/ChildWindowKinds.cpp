@@ -93,7 +93,8 @@ class TextBoxWindow final : public Typed<TextBox> {
     if (property == Property::Selection) {
       Settle();
       const int start = control_.SelStart();
-      SendMessageW(Window(), EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start + control_.SelLength()));
+      SendMessageW(Window(), EM_SETSEL, static_cast<WPARAM>(start),
+                   static_cast<LPARAM>(start) + static_cast<LPARAM>(control_.SelLength()));
       return;
     }
     if (property != Property::Text) return;

@@ -11,9 +11,9 @@ constexpr DWORD kLongestTurnMs = 5000;  // a program that hangs while placing ho
 constexpr int kMostSteps = 64;
 
 struct Search {
-  HWND own;
-  std::array<wchar_t, 64> ownClass;
-  POINT corner;
+  HWND own = nullptr;
+  std::array<wchar_t, 64> ownClass{};
+  POINT corner{};
   bool found = false;
 };
 

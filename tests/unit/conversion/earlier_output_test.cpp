@@ -37,13 +37,13 @@ TEST(EarlierOutput, OnlyTheSameBytesFromAWholePicture) {
     fakes::FakeSurface surface;
     library.files = &files;
     surface.files = &files;
-    rt::PictureBox Picture1{L"Picture1", nullptr, {0, 0, 1560, 810}, 2};
-    Picture1.SetSurface(&surface);
+    rt::PictureBox picture{L"Picture1", nullptr, {0, 0, 1560, 810}, 2};
+    picture.SetSurface(&surface);
     library.pictures[kSource] = {10, 10};
     library.NViewLibLoad(kSource, 0);
     ASSERT_TRUE(library.NViewLibSaveAsJPG(85, kListed).value_or(0) != 0);
 
-    EXPECT_EQ(conversion::WritesSameAs(c.picture, kListed, c.quality, Picture1, {library, files}), c.same);
+    EXPECT_EQ(conversion::WritesSameAs(c.picture, kListed, c.quality, picture, {library, files}), c.same);
     for (const auto& [path, length] : files.files) {
       EXPECT_TRUE(path == kListed) << "left behind: " << testing::PrintToString(path);
     }

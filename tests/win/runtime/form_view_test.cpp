@@ -473,7 +473,7 @@ TEST_F(FormViewTest, RepaintNowHandlesNoOtherMessage) {
 
 // WM_NULL sent from a thread of its own, as the system's hang check does.
 struct NullProbe {
-  HWND window;
+  HWND window = nullptr;
   DWORD_PTR result = 1;
   LRESULT answered = 0;
   static DWORD WINAPI Send(void* p) {
