@@ -16,7 +16,9 @@ namespace nv {
 // locked from its creation until it is renamed (Windows: opened without
 // sharing; POSIX: flock), so a later save can tell such an orphan, which
 // nobody holds, from a save running in another process, and removes it
-// (RemoveOrphansIn).
+// (RemoveOrphansIn). Only a file that is surely such an orphan goes: one of
+// our names, in the folder itself (never reached through a link), held by
+// nobody, and holding nothing but the start of a JPEG file.
 class AtomicFile {
  public:
   AtomicFile() = default;
@@ -38,7 +40,9 @@ class AtomicFile {
   const std::filesystem::path& TemporaryPath() const { return temp_; }
 
   // Deletes the temporary files in `folder` that no running save holds:
-  // those of saves killed before they ended. Returns how many went.
+  // those of saves killed before they ended. A link of such a name, a file
+  // that any program has open, and one whose bytes are not the start of our
+  // output stay. Returns how many went.
   static int RemoveOrphansIn(const std::filesystem::path& folder);
 
  private:
@@ -64,5 +68,12 @@ std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target, u
 // Whether a file name is one that TemporaryNameBeside makes ("~nvl", digits,
 // "-", digits, ".tmp"), so that no other file is ever taken for an orphan.
 bool IsTemporaryName(const std::filesystem::path& name);
+
+// Whether a file that begins with these bytes (its first three, or all of
+// it when shorter) can be what a killed save left: nothing yet, or the start
+// of a JPEG file. A user's file that merely has such a name holds anything
+// else and is never taken for an orphan.
+bool BeginsAsSavedOutput(const std::uint8_t* bytes, std::size_t size);
+inline constexpr std::size_t kOutputStartBytes = 3;
 
 }  // namespace nv

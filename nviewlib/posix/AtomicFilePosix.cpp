@@ -93,8 +93,13 @@ int AtomicFile::RemoveOrphansIn(const std::filesystem::path& folder) {
     // A running save holds its lock, save for the instant between creating
     // the file and locking it: a file changed in the last seconds is left.
     struct stat info {};
-    const bool old = ::fstat(fd, &info) == 0 && info.st_mtime + 10 < std::time(nullptr);
-    if (old && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(entry.path().c_str()) == 0) ++removed;
+    const bool old = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+                     info.st_mtime + 10 < std::time(nullptr);
+    // A user's file that merely has such a name holds something else.
+    std::uint8_t start[kOutputStartBytes] = {};
+    const ssize_t got = old ? ::pread(fd, start, sizeof start, 0) : -1;
+    const bool ours = got >= 0 && BeginsAsSavedOutput(start, static_cast<std::size_t>(got));
+    if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(entry.path().c_str()) == 0) ++removed;
     ::close(fd);
   }
   return removed;

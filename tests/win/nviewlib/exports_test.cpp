@@ -15,6 +15,7 @@
 
 #include "picture_fixtures.h"
 #include "shrink_on_read.h"
+#include "unix_side.h"
 #include "win32/NViewLib.h"
 
 namespace {
@@ -378,22 +379,50 @@ TEST_F(NViewLibExports, LastLoadStatusSaysAReadErrorAndSavesDoNotChangeIt) {
 }
 
 TEST_F(NViewLibExports, TheFirstSaveIntoAFolderRemovesWhatKilledSavesLeft) {
-  // Left by a killed save: nobody has it open.
-  const std::string orphan(40000, 'o');
+  // Left by a killed save: the start of a JPEG file, and nobody has it open.
+  const std::string orphan = "\xFF\xD8\xFF\xE0" + std::string(40000, 'o');
   ASSERT_TRUE(WriteAll(In(L"~nvl31337-0.tmp"), orphan.data(), orphan.size()));
+  ASSERT_TRUE(WriteAll(In(L"~nvl31340-0.tmp"), "", 0));  // killed before its first write
   // A save running in another instance holds its temporary file without sharing.
-  ASSERT_TRUE(WriteAll(In(L"~nvl31338-0.tmp"), "being written", 13));
+  ASSERT_TRUE(WriteAll(In(L"~nvl31338-0.tmp"), orphan.data(), 13));
   const HANDLE running =
       CreateFileW(In(L"~nvl31338-0.tmp").c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(running, INVALID_HANDLE_VALUE);
+  // Another program holds a file of our name open, sharing everything.
+  ASSERT_TRUE(WriteAll(In(L"~nvl7-1.tmp"), orphan.data(), orphan.size()));
+  const HANDLE sharing =
+      CreateFileW(In(L"~nvl7-1.tmp").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(sharing, INVALID_HANDLE_VALUE);
+  // The user's own files: one that merely has such a name, one of another name.
+  ASSERT_TRUE(WriteAll(In(L"~nvl2024-12.tmp"), "notes of 2024", 13));
   ASSERT_TRUE(WriteAll(In(L"holiday.tmp"), "the user's", 10));
+  // A link of our name (Wine does not report a Unix one as a reparse point)
+  // to a file in another folder, even one that begins as a JPEG does.
+  const std::wstring outside = folder_ + L"-outside";
+  ASSERT_TRUE(CreateDirectoryW(outside.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  const std::wstring thesis = outside + L"\\thesis.odt";
+  ASSERT_TRUE(WriteAll(thesis, orphan.data(), orphan.size()));
+  const bool linked = wintest::MakeUnixSymlink(thesis, In(L"~nvl8-1.tmp"));
 
   ASSERT_NE(Load(WritePattern(L"in.bmp", 8, 8)), 0);
   ASSERT_NE(Save(85, In(L"out.jpg")), 0);
   std::vector<std::wstring> entries = FolderEntries(folder_);
   std::sort(entries.begin(), entries.end());
-  EXPECT_EQ(entries, (std::vector<std::wstring>{L"holiday.tmp", L"in.bmp", L"out.jpg", L"~nvl31338-0.tmp"}));
+  std::vector<std::wstring> expected{L"holiday.tmp",     L"in.bmp",          L"out.jpg",
+                                     L"~nvl2024-12.tmp", L"~nvl31338-0.tmp", L"~nvl7-1.tmp"};
+  if (linked) expected.push_back(L"~nvl8-1.tmp");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries, expected);
+  const std::string notes = "notes of 2024";
+  EXPECT_EQ(ReadAll(In(L"~nvl2024-12.tmp")), std::vector<char>(notes.begin(), notes.end()));
+  EXPECT_EQ(ReadAll(thesis).size(), orphan.size()) << "the link's target must keep its bytes";
   CloseHandle(running);
+  CloseHandle(sharing);
+  DeleteFileW(In(L"~nvl8-1.tmp").c_str());
+  DeleteFileW(thesis.c_str());
+  RemoveDirectoryW(outside.c_str());
+  if (!linked) GTEST_SKIP() << "no Unix symbolic link could be made here; the rest held";
 }
 
 TEST_F(NViewLibExports, SaveIntoAMissingFolderFailsAndWritesNothing) {
