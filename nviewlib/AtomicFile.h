@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "codecs/Status.h"
+
 namespace nv {
 
 // Writes a file that appears complete or not at all. The bytes go to a new
@@ -27,7 +29,9 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   // Creates the temporary file beside `target`. False when the folder does
-  // not exist or cannot be written.
+  // not exist or cannot be written, or when the target cannot be replaced
+  // (a folder stands there, another program holds it): found before a
+  // byte is written.
   bool Open(const std::filesystem::path& target);
   // Appends bytes; false (for good) once any write has failed.
   bool Write(const void* data, std::size_t size);
@@ -35,6 +39,9 @@ class AtomicFile {
   bool Commit();
   // Closes and deletes the temporary file, if there is one.
   void Discard();
+  // Why the latest Open, Write or Commit failed: NoFolder, AccessDenied,
+  // DiskFull, FolderInTheWay, InUse, or IoError for anything else.
+  Status Failure() const { return failure_; }
 
   // The temporary file's path while one is open (for the tests).
   const std::filesystem::path& TemporaryPath() const { return temp_; }
@@ -59,6 +66,7 @@ class AtomicFile {
   std::intptr_t handle_ = -1;  // a file descriptor, or a Windows HANDLE
   bool open_ = false;
   bool failed_ = false;
+  Status failure_ = Status::Ok;
 };
 
 // The name of the n-th temporary file a process tries beside a target: short,

@@ -18,6 +18,47 @@ constexpr int kMaxAttempts = 100;
 
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
+// What a failed file call's error says of the save.
+Status StatusOfError(DWORD error) {
+  switch (error) {
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return Status::NoFolder;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_NETWORK_ACCESS_DENIED:
+      return Status::AccessDenied;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return Status::DiskFull;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return Status::InUse;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return Status::OutOfMemory;
+    default:
+      return Status::IoError;
+  }
+}
+
+// Whether `target` can be replaced, as far as can be told before writing:
+// Ok, FolderInTheWay, or InUse when another program holds it without
+// letting it be deleted or renamed over (a viewer showing it).
+Status ReplaceableStatus(const std::filesystem::path& target) {
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return Status::Ok;  // nothing there yet
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Status::FolderInTheWay;
+  const HANDLE file = CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION ? Status::InUse : Status::Ok;
+  CloseHandle(file);
+  return Status::Ok;
+}
+
 // Renames the open file over `target`, replacing it: the file stays held
 // until it has its final name, so no other save can take it for an orphan.
 bool RenameOpenFile(HANDLE file, const std::filesystem::path& target) {
@@ -114,6 +155,8 @@ int AtomicFile::RemoveOrphansIn(const std::filesystem::path& folder) {
 bool AtomicFile::Open(const std::filesystem::path& target) {
   Discard();
   failed_ = false;
+  failure_ = ReplaceableStatus(target);
+  if (failure_ != Status::Ok) return false;
   for (int i = 0; i < kMaxAttempts; ++i) {
     std::filesystem::path temp = TemporaryNameBeside(target, GetCurrentProcessId(), g_attempts.fetch_add(1));
     // CREATE_NEW: never reuse, or write through a link at, an existing name.
@@ -130,8 +173,12 @@ bool AtomicFile::Open(const std::filesystem::path& target) {
       return true;
     }
     const DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      failure_ = StatusOfError(error);
+      return false;
+    }
   }
+  failure_ = Status::IoError;
   return false;
 }
 
@@ -143,6 +190,7 @@ bool AtomicFile::Write(const void* data, std::size_t size) {
     DWORD written = 0;
     if (!WriteFile(AsHandle(handle_), bytes, chunk, &written, nullptr) || written != chunk) {
       failed_ = true;
+      failure_ = StatusOfError(GetLastError());
       return false;
     }
     bytes += written;
@@ -164,9 +212,24 @@ bool AtomicFile::Commit() {
   // file itself, and is not flushed: a flush waits for the disk, which for a
   // batch of pictures costs more than their encoding.
   const bool replacing = GetFileAttributesW(target_.c_str()) != INVALID_FILE_ATTRIBUTES;
-  bool ok = !failed_ && (!replacing || FlushFileBuffers(AsHandle(handle_)) != 0);
-  ok = ok && RenameOpenFile(AsHandle(handle_), target_);
-  ok = CloseFile() && ok;
+  bool ok = !failed_;
+  if (ok && replacing && FlushFileBuffers(AsHandle(handle_)) == 0) {
+    ok = false;
+    failure_ = StatusOfError(GetLastError());
+  }
+  if (ok && !RenameOpenFile(AsHandle(handle_), target_)) {
+    ok = false;
+    failure_ = StatusOfError(GetLastError());
+    // Refused as access denied: the target may have become a folder, or
+    // been opened by a viewer, since the save began.
+    if (failure_ == Status::AccessDenied && ReplaceableStatus(target_) != Status::Ok) {
+      failure_ = ReplaceableStatus(target_);
+    }
+  }
+  if (!CloseFile() && ok) {
+    ok = false;
+    failure_ = StatusOfError(GetLastError());
+  }
   if (!ok) DeleteFileW(temp_.c_str());
   Forget();
   return ok;

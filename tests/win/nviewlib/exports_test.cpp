@@ -135,7 +135,9 @@ class NViewLibExports : public ::testing::Test {
     height_ = Bind<NViewLibSizeFn>("GetHeight");
     save_ = Bind<NViewLibSaveAsJpgFn>("NViewLibSaveAsJPG");
     lastLoad_ = Bind<NViewLibLastLoadStatusFn>("NViewLibLastLoadStatus");
-    ASSERT_TRUE(load_ && width_ && height_ && save_ && lastLoad_) << "an export is missing under its plain name";
+    lastSave_ = Bind<NViewLibLastSaveStatusFn>("NViewLibLastSaveStatus");
+    ASSERT_TRUE(load_ && width_ && height_ && save_ && lastLoad_ && lastSave_)
+        << "an export is missing under its plain name";
 
     wchar_t temp[MAX_PATH];
     ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
@@ -177,6 +179,7 @@ class NViewLibExports : public ::testing::Test {
   NViewLibSizeFn height_ = nullptr;
   NViewLibSaveAsJpgFn save_ = nullptr;
   NViewLibLastLoadStatusFn lastLoad_ = nullptr;
+  NViewLibLastSaveStatusFn lastSave_ = nullptr;
   std::wstring folder_;
 };
 
@@ -361,6 +364,24 @@ TEST_F(NViewLibExports, LastLoadStatusSaysHowEachLoadEnded) {
   RemoveDirectoryW(In(L"a folder").c_str());
 }
 
+// A device, a console or a pipe is refused at once, unread (11): a serial
+// port's read never ends, and a FIFO's waits for a writer that never comes.
+TEST_F(NViewLibExports, DevicesAndPipesAreRefusedUnread) {
+  std::vector<std::wstring> paths = {L"con",          L"NUL",          L"nul.gif",    L"COM1",
+                                     In(L"com1.bmp"), In(L"lpt1.bmp"), L"\\\\.\\COM1"};
+  const std::wstring fifo = In(L"pipe.bmp");
+  if (wintest::MakeFifo(fifo)) paths.push_back(fifo);
+  for (const std::wstring& path : paths) {
+    SCOPED_TRACE(::testing::PrintToString(path));
+    ASSERT_NE(Load(WritePattern(L"good.bmp", 8, 8)), 0);
+    EXPECT_EQ(Load(path), 0);
+    EXPECT_EQ(lastLoad_(), 11);
+    EXPECT_EQ(width_(), 0);
+  }
+  DeleteFileW(fifo.c_str());
+  if (paths.back() != fifo) GTEST_SKIP() << "no FIFO could be made here; the device names held";
+}
+
 TEST_F(NViewLibExports, LastLoadStatusSaysAReadErrorAndSavesDoNotChangeIt) {
   ASSERT_NE(Load(WritePattern(L"good.bmp", 8, 8)), 0);
   ASSERT_NE(Save(85, In(L"good.jpg")), 0);
@@ -428,7 +449,38 @@ TEST_F(NViewLibExports, TheFirstSaveIntoAFolderRemovesWhatKilledSavesLeft) {
 TEST_F(NViewLibExports, SaveIntoAMissingFolderFailsAndWritesNothing) {
   ASSERT_NE(Load(WritePattern(L"good.bmp", 8, 8)), 0);
   EXPECT_EQ(Save(85, In(L"missing\\out.jpg")), 0);
+  EXPECT_EQ(lastSave_(), 7);
   EXPECT_FALSE(Exists(In(L"missing")));
+}
+
+// Each failed save says why, and the old file keeps its bytes: 2 when a
+// viewer holds it (open without delete sharing), 3 when a folder has its
+// name; 1 with no picture; 0 once written.
+TEST_F(NViewLibExports, LastSaveStatusNamesTheCause) {
+  EXPECT_EQ(lastSave_(), 9) << "no save yet";
+  ASSERT_NE(Load(WritePattern(L"good.bmp", 8, 8)), 0);
+  const std::wstring viewed = In(L"viewed.jpg");
+  ASSERT_TRUE(WriteAll(viewed, "old picture", 11));
+  const HANDLE viewer = CreateFileW(viewed.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Save(85, viewed), 0);
+  EXPECT_EQ(lastSave_(), 2);
+  CloseHandle(viewer);
+  EXPECT_EQ(ReadAll(viewed).size(), 11u);
+
+  ASSERT_TRUE(CreateDirectoryW(In(L"folder.jpg").c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(Save(85, In(L"folder.jpg")), 0);
+  EXPECT_EQ(lastSave_(), 3);
+  RemoveDirectoryW(In(L"folder.jpg").c_str());
+
+  EXPECT_EQ(lastLoad_(), 0) << "a save is no load";
+  ASSERT_NE(Save(85, viewed), 0);
+  EXPECT_EQ(lastSave_(), 0);
+  EXPECT_EQ(Load(In(L"missing.bmp")), 0);
+  EXPECT_EQ(lastSave_(), 0) << "a load is no save";
+  EXPECT_EQ(Save(85, In(L"nothing.jpg")), 0);
+  EXPECT_EQ(lastSave_(), 1);
+  EXPECT_FALSE(Exists(In(L"folder.jpg")) || Exists(In(L"nothing.jpg")));
 }
 
 TEST_F(NViewLibExports, PathsOutsideAsciiReachTheFile) {
@@ -455,6 +507,7 @@ TEST_F(NViewLibExports, SaveIntoReadOnlyFolderLeavesTheOldFileIntact) {
 
   ASSERT_NE(Load(WritePattern(L"good.bmp", 16, 16)), 0);
   EXPECT_EQ(Save(85, target), 0);
+  EXPECT_EQ(lastSave_(), 5) << "access denied";
   EXPECT_EQ(ReadAll(target), before);
   EXPECT_EQ(FolderEntries(readonly), std::vector<std::wstring>{L"old.jpg"});
 }

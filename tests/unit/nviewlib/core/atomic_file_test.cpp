@@ -94,15 +94,25 @@ TEST(AtomicFile, MissingFolderRefusesToOpenAndCreatesNothing) {
   EXPECT_TRUE(Entries(folder.Path()).empty());
 }
 
-TEST(AtomicFile, TargetThatIsAFolderFailsAtCommitAndLeavesNoTemporaryFile) {
+// A folder under the target's name is found before a byte is written, and
+// one that comes while the file is written fails the commit; either way it
+// is said, the folder stays and no temporary file is left.
+TEST(AtomicFile, TargetThatIsAFolderFailsSaysSoAndLeavesNoTemporaryFile) {
   ScratchFolder folder;
   fs::create_directories(folder / "out.jpg" / "inside");
   nv::AtomicFile file;
-  ASSERT_TRUE(file.Open(folder / "out.jpg"));
-  ASSERT_TRUE(file.Write("x", 1));
-  EXPECT_FALSE(file.Commit());
+  EXPECT_FALSE(file.Open(folder / "out.jpg"));
+  EXPECT_EQ(file.Failure(), nv::Status::FolderInTheWay);
   EXPECT_TRUE(fs::is_directory(folder / "out.jpg" / "inside"));
   EXPECT_EQ(Entries(folder.Path()), std::set<std::string>{"out.jpg"});
+
+  ASSERT_TRUE(file.Open(folder / "late.jpg"));
+  ASSERT_TRUE(file.Write("x", 1));
+  fs::create_directories(folder / "late.jpg" / "inside");
+  EXPECT_FALSE(file.Commit());
+  EXPECT_EQ(file.Failure(), nv::Status::FolderInTheWay);
+  EXPECT_TRUE(fs::is_directory(folder / "late.jpg" / "inside"));
+  EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"out.jpg", "late.jpg"}));
 }
 
 TEST(AtomicFile, ReadOnlyFolderRefusesAndKeepsTheOldFile) {

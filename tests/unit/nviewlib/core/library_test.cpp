@@ -246,7 +246,7 @@ TEST_F(LibraryTest, SaveWritesAJpegOfTheCurrentPictureOverAnOldFile) {
 
 TEST_F(LibraryTest, SaveIntoAMissingFolderFailsAndCreatesNothing) {
   ASSERT_EQ(library_.Load(Write("in.bmp", Bmp(4, 4))), nv::Status::Ok);
-  EXPECT_EQ(library_.SaveAsJpeg(85, folder_ / "missing" / "out.jpg"), nv::Status::IoError);
+  EXPECT_EQ(library_.SaveAsJpeg(85, folder_ / "missing" / "out.jpg"), nv::Status::NoFolder);
   EXPECT_EQ(Entries(folder_.Path()), std::set<std::string>{"in.bmp"});
 }
 
@@ -254,7 +254,7 @@ TEST_F(LibraryTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
   if (!folder_.MakeReadOnly("ro", [](const fs::path& f) { WriteText(f / "out.jpg", "old picture"); }))
     GTEST_SKIP() << "SKIPPED: a read-only bind mount needs mount privileges";
   ASSERT_EQ(library_.Load(Write("in.bmp", Bmp(4, 4))), nv::Status::Ok);
-  EXPECT_EQ(library_.SaveAsJpeg(85, folder_ / "ro" / "out.jpg"), nv::Status::IoError);
+  EXPECT_EQ(library_.SaveAsJpeg(85, folder_ / "ro" / "out.jpg"), nv::Status::AccessDenied);
   EXPECT_EQ(ReadText(folder_ / "ro" / "out.jpg"), "old picture");
   EXPECT_EQ(Entries(folder_ / "ro"), std::set<std::string>{"out.jpg"});
 }
@@ -270,9 +270,17 @@ TEST_F(LibraryTest, SaveOnAFullDiskKeepsTheOldFileAndLeavesNoPart) {
   for (int y = 0; y < 400; ++y)
     for (int x = 0; x < 1200; ++x)
       noise.Row(y)[x] = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 24);
-  EXPECT_EQ(nv::WriteJpegFile(noise, 100, nullptr, folder_ / "tiny" / "out.jpg"), nv::Status::IoError);
+  EXPECT_EQ(nv::WriteJpegFile(noise, 100, nullptr, folder_ / "tiny" / "out.jpg"), nv::Status::DiskFull);
   EXPECT_EQ(ReadText(folder_ / "tiny" / "out.jpg"), old);
   EXPECT_EQ(Entries(folder_ / "tiny"), std::set<std::string>{"out.jpg"});
+}
+
+TEST_F(LibraryTest, SaveWhereAFolderHasTheNameSaysSoAndWritesNothing) {
+  ASSERT_EQ(library_.Load(Write("in.bmp", Bmp(4, 4))), nv::Status::Ok);
+  fs::create_directory(folder_ / "out.jpg");
+  EXPECT_EQ(library_.SaveAsJpeg(85, folder_ / "out.jpg"), nv::Status::FolderInTheWay);
+  EXPECT_EQ(Entries(folder_.Path()), (std::set<std::string>{"in.bmp", "out.jpg"}));
+  EXPECT_TRUE(fs::is_directory(folder_ / "out.jpg"));
 }
 
 TEST_F(LibraryTest, ClearDropsThePicture) {
