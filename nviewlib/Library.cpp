@@ -85,6 +85,7 @@ Status Library::Load(const std::filesystem::path& path) {
 }
 
 Status Library::SaveAsJpeg(int quality, const std::filesystem::path& path) {
+  if (picture_ && !picture_->Intact()) Clear();  // its memory is gone: never read
   if (!picture_) return Status::NoPicture;
   // Once a folder: a batch of thousands of pictures lists its folder once.
   if (cleanedFolders_.insert(path.parent_path()).second) AtomicFile::RemoveOrphansIn(path.parent_path());

@@ -590,6 +590,30 @@ TEST_F(NViewLibExports, JpegLoadsAndResavesAtTheSameSize) {
 // The bitmap of a picture is reused for the next picture of its size: what
 // the next load gives must be that picture alone, also where the file leaves
 // pixels out (white), never the earlier picture showing through.
+// A caller that deletes the bitmap a load handed out: the library never
+// writes into it again (the next load of the same size makes a new one) nor
+// reads it (a save of it fails as with no picture), and never deletes it twice.
+TEST_F(NViewLibExports, ABitmapTheCallerDeletedIsNeverUsedAgain) {
+  const int width = 300, height = 200;
+  const std::wstring path = WritePattern(L"pattern.bmp", width, height);
+  auto first = reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(Load(path)));
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(DeleteObject(first));
+  auto second = reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(Load(path)));
+  ASSERT_NE(second, nullptr);
+  const std::vector<COLORREF> pixels = PixelsThroughDc(second, width, height);
+  ASSERT_EQ(pixels.size(), static_cast<std::size_t>(width * height));
+  EXPECT_LE(ChannelDistance(pixels[0], PatternColour(0, 0, width, height)), 0);
+  EXPECT_LE(ChannelDistance(pixels.back(), PatternColour(width - 1, height - 1, width, height)), 0);
+
+  ASSERT_TRUE(DeleteObject(second));
+  EXPECT_EQ(Save(85, In(L"gone.jpg")), 0);
+  EXPECT_EQ(lastSave_(), 1) << "a picture whose bitmap is gone is no picture";
+  EXPECT_FALSE(Exists(In(L"gone.jpg")));
+  ASSERT_NE(Load(path), 0);
+  ASSERT_NE(Save(85, In(L"back.jpg")), 0);
+}
+
 TEST_F(NViewLibExports, ABitmapReusedForAPictureOfTheSameSizeHoldsOnlyThatPicture) {
   const int width = 16, height = 16;
   ASSERT_NE(Load(WritePattern(L"first.bmp", width, height)), 0);
