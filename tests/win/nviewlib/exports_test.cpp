@@ -614,6 +614,30 @@ TEST_F(NViewLibExports, ABitmapTheCallerDeletedIsNeverUsedAgain) {
   ASSERT_NE(Save(85, In(L"back.jpg")), 0);
 }
 
+// A caller may unload the library as soon as a save returns: the pool's
+// threads that coded its strips must not still be running its code then.
+// (The unmapping races with a thread's last instructions, so a fault shows
+// only now and then; many rounds give it the chance.)
+TEST_F(NViewLibExports, TheLibraryCanBeUnloadedRightAfterASave) {
+  const std::wstring path = WritePattern(L"pattern.bmp", 1600, 1200);
+  const std::wstring dll = ModuleFolder() + L"\\NViewLib.dll";
+  FreeLibrary(library_);
+  library_ = nullptr;
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    const HMODULE module = LoadLibraryW(dll.c_str());
+    ASSERT_NE(module, nullptr);
+    const auto load = reinterpret_cast<NViewLibLoadFn>(reinterpret_cast<void*>(GetProcAddress(module, "NViewLibLoad")));
+    const auto save =
+        reinterpret_cast<NViewLibSaveAsJpgFn>(reinterpret_cast<void*>(GetProcAddress(module, "NViewLibSaveAsJPG")));
+    ASSERT_TRUE(load && save);
+    ASSERT_NE(load(Ansi(path).c_str(), 0), 0);
+    ASSERT_NE(save(85, Ansi(In(L"out.jpg")).c_str()), 0);
+    FreeLibrary(module);
+  }
+  library_ = LoadLibraryW(dll.c_str());
+}
+
 TEST_F(NViewLibExports, ABitmapReusedForAPictureOfTheSameSizeHoldsOnlyThatPicture) {
   const int width = 16, height = 16;
   ASSERT_NE(Load(WritePattern(L"first.bmp", width, height)), 0);
