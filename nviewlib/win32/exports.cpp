@@ -28,6 +28,17 @@ nv::Library g_library([] { return std::make_unique<nv::DibSectionCanvas>(&g_sect
 nv::LoadStatus g_lastLoad = nv::LoadStatus::NoLoad;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 nv::SaveStatus g_lastSave = nv::SaveStatus::NoSave;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
+// From this size on a picture's save needs most of what a 32-bit process
+// can hold (the coefficients at full chroma are twice the picture, beside
+// the picture itself): the blocks kept from its read, sized for another
+// use, go back before it, so that the save's own fit in the space, and the
+// save's go back after it, so that the next picture's load finds the space.
+constexpr std::int64_t kLargePicturePixels = 40'000'000;
+
+bool IsLargePicture() {
+  return std::int64_t{g_library.Width()} * std::int64_t{g_library.Height()} >= kLargePicturePixels;
+}
+
 // ANSI (the process's code page, UTF-8 in our program) to a wide path, so
 // that the wide file functions see every character. False for a null, empty
 // or ill-formed text.
@@ -87,7 +98,10 @@ std::int16_t __stdcall NViewLibSaveAsJPG(std::int16_t quality, const char* path)
       g_lastSave = nv::SaveStatus::BadName;
       return 0;
     }
+    const bool large = IsLargePicture();
+    if (large) g_library.ReleaseKeptBlocks();
     g_lastSave = nv::SaveStatusOf(g_library.SaveAsJpeg(quality, file));
+    if (large) g_library.ReleaseKeptBlocks();
   } catch (...) {
     g_lastSave = nv::SaveStatus::NoMemory;  // std::bad_alloc: nothing else is thrown
   }

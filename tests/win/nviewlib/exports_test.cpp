@@ -638,6 +638,61 @@ TEST_F(NViewLibExports, TheLibraryCanBeUnloadedRightAfterASave) {
   library_ = LoadLibraryW(dll.c_str());
 }
 
+// A bitmap file of the pattern at its full size, written a row at a time so
+// that the test holds no copy of it beside the library's.
+bool WriteLargePatternBmp(const std::wstring& path, int width, int height) {
+  std::vector<std::uint8_t> header = PatternBmp(2, 2);
+  header.resize(54);
+  const int stride = (width * 3 + 3) & ~3;
+  const auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) header[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  put32(2, static_cast<std::uint32_t>(54 + std::uint64_t{static_cast<std::uint32_t>(stride)} * height));
+  put32(18, static_cast<std::uint32_t>(width));
+  put32(22, static_cast<std::uint32_t>(height));
+  put32(34, static_cast<std::uint32_t>(std::uint64_t{static_cast<std::uint32_t>(stride)} * height));
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(file, header.data(), 54, &written, nullptr) && written == 54;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(stride), 0);
+  for (int y = height - 1; ok && y >= 0; --y) {
+    for (int x = 0; x < width; ++x) {
+      const COLORREF c = PatternColour(x, y, width, height);
+      row[static_cast<std::size_t>(x) * 3] = GetBValue(c);
+      row[static_cast<std::size_t>(x) * 3 + 1] = GetGValue(c);
+      row[static_cast<std::size_t>(x) * 3 + 2] = GetRValue(c);
+    }
+    ok = WriteFile(file, row.data(), static_cast<DWORD>(stride), &written, nullptr) && written == row.size();
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+// The library's own limit, 120 megapixels, holds in a 32-bit process at
+// every quality: quality 100 codes full-resolution chroma and keeps every
+// coefficient of the picture for the optimised tables, three times the
+// picture's own size. A smaller picture after it still loads and saves.
+TEST_F(NViewLibExports, APictureAtThePixelLimitSavesAtQualityHundred) {
+  const int width = 12000, height = 10000;
+  const std::wstring path = In(L"limit.bmp");
+  ASSERT_TRUE(WriteLargePatternBmp(path, width, height));
+  ASSERT_NE(Load(path), 0) << "load status " << lastLoad_();
+  DeleteFileW(path.c_str());  // the disk is shared: the JPEG alone from here
+  const std::wstring jpeg = In(L"limit.jpg");
+  for (const int quality : {100, 95}) {
+    SCOPED_TRACE(quality);
+    EXPECT_NE(Save(quality, jpeg), 0) << "save status " << lastSave_();
+    EXPECT_EQ(lastSave_(), 0);
+  }
+  ASSERT_NE(Load(jpeg), 0) << "load status " << lastLoad_();
+  EXPECT_EQ(width_(), width);
+  EXPECT_EQ(height_(), height);
+  DeleteFileW(jpeg.c_str());
+  ASSERT_NE(Load(WritePattern(L"small.bmp", 640, 480)), 0) << "load status " << lastLoad_();
+  EXPECT_NE(Save(90, In(L"small.jpg")), 0) << "save status " << lastSave_();
+}
+
 TEST_F(NViewLibExports, ABitmapReusedForAPictureOfTheSameSizeHoldsOnlyThatPicture) {
   const int width = 16, height = 16;
   ASSERT_NE(Load(WritePattern(L"first.bmp", width, height)), 0);
