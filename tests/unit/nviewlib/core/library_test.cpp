@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "LoadStatus.h"
 #include "MemoryCanvas.h"
 #include "codecs/JpegWriter.h"
 #include "jpeg_inspect.h"
@@ -281,6 +282,31 @@ TEST_F(LibraryTest, SaveWhereAFolderHasTheNameSaysSoAndWritesNothing) {
   EXPECT_EQ(library_.SaveAsJpeg(85, folder_ / "out.jpg"), nv::Status::FolderInTheWay);
   EXPECT_EQ(Entries(folder_.Path()), (std::set<std::string>{"in.bmp", "out.jpg"}));
   EXPECT_TRUE(fs::is_directory(folder_ / "out.jpg"));
+}
+
+// What the exports tell their callers: a load that ran out of memory is no
+// read error (the file is fine, and the next load may work), and each cause
+// of a failed save has its own code.
+TEST(LibraryStatus, EachOutcomeKeepsItsOwnCode) {
+  EXPECT_EQ(nv::LoadStatusOf(nv::Status::OutOfMemory), nv::LoadStatus::NoMemory);
+  EXPECT_EQ(nv::LoadStatusOf(nv::Status::IoError), nv::LoadStatus::Unreadable);
+  EXPECT_EQ(nv::LoadStatusOf(nv::Status::NotAFile), nv::LoadStatus::NotAFile);
+  EXPECT_EQ(nv::LoadStatusOf(nv::Status::DeepSamples), nv::LoadStatus::DeepSamples);
+  const struct {
+    nv::Status status;
+    nv::SaveStatus save;
+  } saves[] = {{nv::Status::Ok, nv::SaveStatus::Written},
+               {nv::Status::NoPicture, nv::SaveStatus::NoPicture},
+               {nv::Status::InUse, nv::SaveStatus::InUse},
+               {nv::Status::FolderInTheWay, nv::SaveStatus::FolderInTheWay},
+               {nv::Status::OutOfMemory, nv::SaveStatus::NoMemory},
+               {nv::Status::TooLarge, nv::SaveStatus::NoMemory},
+               {nv::Status::AccessDenied, nv::SaveStatus::AccessDenied},
+               {nv::Status::DiskFull, nv::SaveStatus::DiskFull},
+               {nv::Status::NoFolder, nv::SaveStatus::NoFolder},
+               {nv::Status::IoError, nv::SaveStatus::WriteError},
+               {nv::Status::CodecFailure, nv::SaveStatus::WriteError}};
+  for (const auto& c : saves) EXPECT_EQ(nv::SaveStatusOf(c.status), c.save) << nv::StatusText(c.status);
 }
 
 TEST_F(LibraryTest, ClearDropsThePicture) {
