@@ -1,5 +1,5 @@
 // The contract between the program and the library, held at compile time:
-// the library's public header (NViewLib.h) against the DLL's own load
+// the library's public header (NViewLib.h) against the DLL's own
 // load and save statuses and the program's, number for number, and its pointer types
 // against its declarations. A renumbering on one side fails this build.
 #include <cstdint>

@@ -1,8 +1,8 @@
 // A source that is a device or a pipe, not a file: refused at once with its
 // own message, never read (a serial port's read never ends), and a batch
 // goes on past it.
-#include "ProgramTest.h"
-#include "UnixSide.h"
+#include "program_test.h"
+#include "unix_side.h"
 
 namespace e2e {
 namespace {
