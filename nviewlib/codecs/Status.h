@@ -26,7 +26,8 @@ enum class Status {
   AccessDenied,    // the system refused access to the file or its folder
   DiskFull,        // the disk had no room for the file
   FolderInTheWay,  // a folder stands where the file is to be written
-  NoFolder,        // the folder the file is to be written into does not exist (the last: Status.cpp's list follows the enum)
+  NoFolder,        // the folder the file is to be written into does not exist
+  // (NoFolder is the last: Status.cpp's list follows the enum.)
 };
 
 // What the status means, as part of a sentence.
