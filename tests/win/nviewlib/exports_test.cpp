@@ -432,7 +432,7 @@ TEST_F(NViewLibExports, TheFirstSaveIntoAFolderRemovesWhatKilledSavesLeft) {
   std::sort(entries.begin(), entries.end());
   std::vector<std::wstring> expected{L"holiday.tmp",     L"in.bmp",          L"out.jpg",
                                      L"~nvl2024-12.tmp", L"~nvl31338-0.tmp", L"~nvl7-1.tmp"};
-  if (linked) expected.push_back(L"~nvl8-1.tmp");
+  if (linked) expected.emplace_back(L"~nvl8-1.tmp");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(entries, expected);
   const std::string notes = "notes of 2024";
@@ -596,10 +596,10 @@ TEST_F(NViewLibExports, JpegLoadsAndResavesAtTheSameSize) {
 TEST_F(NViewLibExports, ABitmapTheCallerDeletedIsNeverUsedAgain) {
   const int width = 300, height = 200;
   const std::wstring path = WritePattern(L"pattern.bmp", width, height);
-  auto first = reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(Load(path)));
+  auto* first = reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(Load(path)));
   ASSERT_NE(first, nullptr);
   ASSERT_TRUE(DeleteObject(first));
-  auto second = reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(Load(path)));
+  auto* second = reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(Load(path)));
   ASSERT_NE(second, nullptr);
   const std::vector<COLORREF> pixels = PixelsThroughDc(second, width, height);
   ASSERT_EQ(pixels.size(), static_cast<std::size_t>(width * height));

@@ -211,7 +211,7 @@ TEST_F(CjpegFiles, FileEndingBeforeItsFirstScanIsTruncated) {
 TEST_F(CjpegFiles, FileWhoseFirstScanHasNoDataIsTruncated) {
   for (const char* options : {"", "-progressive"}) {
     SCOPED_TRACE(options);
-    const auto full = Cjpeg(std::string("no-scan-data") + (*options ? "-prog" : ""), options);
+    const auto full = Cjpeg(std::string("no-scan-data") + (*options != '\0' ? "-prog" : ""), options);
     ASSERT_TRUE(full.has_value());
     const std::size_t sos = FirstOf(*full, 0xDA);
     ASSERT_NE(sos, std::string::npos);
