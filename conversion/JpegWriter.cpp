@@ -17,8 +17,11 @@ std::int16_t SaveResult(const std::wstring& filename, const std::wstring& qualit
 }  // namespace
 
 bool NviewLibSave(const std::wstring& filename, const std::wstring& qualityText, rt::PictureBox& Picture1,
-                  const JpegWriterPorts& ports) {
+                  const JpegWriterPorts& ports, std::optional<std::int16_t>* why) {
   if (SaveResult(filename, qualityText, ports) != 0) return true;
+  // The direct write's cause: the fallback's second write fails for the
+  // same one, or for its own copy of the picture.
+  if (why != nullptr) *why = ports.library.NViewLibLastSaveStatus();
   // The fallback writes the same picture to the same place: where that place
   // takes no file (a folder of that name, a missing or read-only folder, a
   // full disk) it cannot change the outcome.

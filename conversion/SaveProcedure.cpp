@@ -33,6 +33,15 @@ SavePlan PlanSave(const LoadedPicture& picture, bool dontPrompt, const BatchTarg
   }
   if (!loaded) return Refused(LoadFailureText(picture.status, picture.source));
 
+  // A JPEG source names itself as output: a picture that did not load whole
+  // would replace the only copy of its own bytes with a filled-in guess.
+  const std::wstring plain = PlainOutput(*base);
+  const bool incomplete = picture.status == static_cast<std::int16_t>(LoadStatus::Incomplete);
+  if (incomplete && target.number == 1 &&
+      (FoldedPath(plain) == FoldedPath(picture.source) || ports.files.SameFile(plain, picture.source))) {
+    return Refused(IncompleteSourceText(picture.source));
+  }
+
   static const std::set<std::wstring> kNothingKept;
   SavePlan plan;
   plan.choice =
@@ -53,14 +62,14 @@ WriteResult WritePlanned(const SavePlan& plan, const LoadedPicture& picture, con
                          rt::PictureBox& Picture1, const JpegWriterPorts& ports) {
   WriteResult result;
   const std::wstring& output = plan.choice.output;
-  if (NviewLibSave(output, qualityText, Picture1, ports)) {
+  std::optional<std::int16_t> why;
+  if (NviewLibSave(output, qualityText, Picture1, ports, &why)) {
     result.written = true;
     result.incomplete = picture.status == static_cast<std::int16_t>(LoadStatus::Incomplete);
     return result;
   }
   if (plan.choice.reserved) ports.files.Delete(output);
-  result.failure =
-      L"The JPEG file " + Quoted(output) + L" could not be written. The folder may be read-only or the disk full.";
+  result.failure = SaveFailureText(why, output);
   return result;
 }
 

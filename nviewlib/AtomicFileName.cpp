@@ -29,4 +29,11 @@ bool IsTemporaryName(const std::filesystem::path& name) {
   return text.compare(at, std::wstring::npos, suffix) == 0;
 }
 
+bool BeginsAsSavedOutput(const std::uint8_t* bytes, std::size_t size) {
+  // The JPEG writer starts every file with the start-of-image marker and the
+  // next marker's prefix; a save killed before its first write leaves 0 bytes.
+  if (size == 0) return true;
+  return size >= kOutputStartBytes && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
 }  // namespace nv

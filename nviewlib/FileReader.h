@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "codecs/LargeBlocks.h"
 #include "codecs/Status.h"
@@ -14,6 +15,13 @@ namespace nv {
 // No picture the library accepts needs a larger file (120 megapixels at 32
 // bits are 480 MB); anything bigger is refused before it is read.
 inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
+
+// Whether a Windows path names a device rather than a file: a path in the
+// device namespace (\\.\...), or a last part that is a device's reserved
+// name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$, CONOUT$),
+// in any letter case, with any extension and trailing spaces, as Windows
+// resolves it in any folder.
+bool NamesDevice(const std::wstring& path);
 
 // A whole file's bytes, read into memory with the system's read calls. A
 // read error (a failing disk, a network drive that goes, a cloud placeholder
@@ -39,9 +47,9 @@ class FileReader {
   // it is a folder), InUse when another program has it locked or opened
   // without sharing, IoError when a read fails or the file ends before the
   // size it had when it was opened, TooLarge past kMaxFileBytes,
-  // OutOfMemory when its bytes do not fit. Pipes and devices are read to
-  // their end. An empty file is Ok with no bytes. On failure there are no
-  // bytes.
+  // OutOfMemory when its bytes do not fit, NotAFile (unread) for a pipe, a
+  // device or a console. An empty file is Ok with no bytes. On failure
+  // there are no bytes.
   Status Read(const std::filesystem::path& path);
   // The bytes of the latest successful Read, valid until the next Read,
   // Recycle or Release.

@@ -85,6 +85,7 @@ Status Library::Load(const std::filesystem::path& path) {
 }
 
 Status Library::SaveAsJpeg(int quality, const std::filesystem::path& path) {
+  if (picture_ && !picture_->Intact()) Clear();  // its memory is gone: never read
   if (!picture_) return Status::NoPicture;
   // Once a folder: a batch of thousands of pictures lists its folder once.
   if (cleanedFolders_.insert(path.parent_path()).second) AtomicFile::RemoveOrphansIn(path.parent_path());
@@ -94,12 +95,16 @@ Status Library::SaveAsJpeg(int quality, const std::filesystem::path& path) {
 Status WriteJpegFile(Canvas& canvas, int quality, const JpegMarkers* markers, const std::filesystem::path& path,
                      LargeBlockPool* blocks) {
   AtomicFile file;
-  if (!file.Open(path)) return Status::IoError;
+  if (!file.Open(path)) return file.Failure() != Status::Ok ? file.Failure() : Status::IoError;
   const Status encoded = EncodeJpeg(
       canvas, quality, markers, [&file](const std::uint8_t* data, std::size_t size) { return file.Write(data, size); },
       &PlatformTaskRunner(), blocks);
+  // A write that failed says why better than the encoder, which sees only
+  // that its bytes were not taken.
+  if (encoded == Status::IoError && file.Failure() != Status::Ok) return file.Failure();
   if (encoded != Status::Ok) return encoded;  // the destructor removes the temporary file
-  return file.Commit() ? Status::Ok : Status::IoError;
+  if (file.Commit()) return Status::Ok;
+  return file.Failure() != Status::Ok ? file.Failure() : Status::IoError;
 }
 
 }  // namespace nv

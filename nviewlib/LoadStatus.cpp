@@ -26,13 +26,47 @@ LoadStatus LoadStatusOf(Status status) {
     case Status::BadRle:
     case Status::BadData:
       return LoadStatus::Damaged;
+    case Status::NotAFile:
+      return LoadStatus::NotAFile;
+    case Status::DeepSamples:
+      return LoadStatus::DeepSamples;
+    case Status::OutOfMemory:  // the file is fine; this machine cannot hold its picture now
+      return LoadStatus::NoMemory;
     case Status::IoError:
-    case Status::OutOfMemory:   // the file is fine; this machine cannot hold its picture now
+    case Status::AccessDenied:
+    case Status::DiskFull:
+    case Status::FolderInTheWay:
+    case Status::NoFolder:
     case Status::CodecFailure:  // the file is fine; the codec failed inside
     case Status::NoPicture:
       return LoadStatus::Unreadable;
   }
   return LoadStatus::Unreadable;
+}
+
+SaveStatus SaveStatusOf(Status status) {
+  switch (status) {
+    case Status::Ok:
+      return SaveStatus::Written;
+    case Status::NoPicture:
+      return SaveStatus::NoPicture;
+    case Status::InUse:
+      return SaveStatus::InUse;
+    case Status::FolderInTheWay:
+      return SaveStatus::FolderInTheWay;
+    case Status::OutOfMemory:
+    case Status::TooLarge:  // past the memory the codec may use
+      return SaveStatus::NoMemory;
+    case Status::AccessDenied:
+      return SaveStatus::AccessDenied;
+    case Status::DiskFull:
+      return SaveStatus::DiskFull;
+    case Status::NoFolder:
+    case Status::NotFound:
+      return SaveStatus::NoFolder;
+    default:
+      return SaveStatus::WriteError;
+  }
 }
 
 }  // namespace nv

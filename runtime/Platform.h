@@ -66,6 +66,9 @@ class ImageLibrary {
   // How the latest load ended (the library's status codes); nothing when the
   // library, or this export of an older library, is missing.
   virtual std::optional<std::int16_t> NViewLibLastLoadStatus() = 0;
+  // How the latest save ended (the library's save status codes); nothing
+  // when the library, or this export of an older library, is missing.
+  virtual std::optional<std::int16_t> NViewLibLastSaveStatus() = 0;
 };
 
 // The four GDI calls of the picture load.

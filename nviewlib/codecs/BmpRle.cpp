@@ -19,7 +19,8 @@ class RlePen {
   }
 
   bool PastTop() const { return y_ >= height_; }
-  bool OnLastRow() const { return y_ >= height_ - 1; }
+  // Every pixel painted or skipped up to the end of the last row.
+  bool LastRowDone() const { return PastTop() || (y_ == height_ - 1 && x_ >= width_); }
 
   // The next `count` pixels of the row, as far as they lie inside the
   // picture: where the first one goes and how many of them to paint. The pen
@@ -156,9 +157,10 @@ void PaintAbsolute(Encoding encoding, std::span<const std::uint8_t> bytes, unsig
   }
 }
 
-// Many writers leave out the final end-of-bitmap code, so data that stop on
-// the last row are a whole picture; stopping earlier is a cut file.
-Status EndOfData(const RlePen& pen) { return pen.OnLastRow() ? Status::Ok : Status::Truncated; }
+// Many writers leave out the final end-of-bitmap code, so data that stop at
+// the end of the last row are a whole picture; stopping anywhere earlier,
+// inside the last row too, is a cut file.
+Status EndOfData(const RlePen& pen) { return pen.LastRowDone() ? Status::Ok : Status::Truncated; }
 
 }  // namespace
 

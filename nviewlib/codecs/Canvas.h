@@ -53,6 +53,9 @@ class Canvas {
   virtual std::size_t Stride() const = 0;
   // Row y (0 is the top row). Valid only after a successful Allocate.
   virtual std::uint8_t* Row(int y) = 0;
+  // False once the pixels are no longer the canvas's own to read or write
+  // (a bitmap that a caller deleted under it).
+  virtual bool Intact() const { return true; }
 
  protected:
   enum class Fill { White, Unspecified };

@@ -9,7 +9,9 @@
 // - A file that ends early decodes as far as its data go; libjpeg fills the
 //   rest (mid grey for a sequential file, the coarser picture for a
 //   progressive one), as djpeg and browsers show it. A file that ends before
-//   its first scan is refused as truncated.
+//   its first scan, or whose first scan carries no data at all (the end, or
+//   a marker, right after the scan's header), is refused as truncated: not
+//   a row of it could be decoded, and the whole picture would be made up.
 // - CMYK and YCCK are decoded to CMYK and turned into RGB without a colour
 //   profile, R = C * K / 255 and so on, on the stored values, which CMYK JPEG
 //   writers (Adobe's first) store inverted. That holds with or without an
@@ -61,6 +63,17 @@ void CopyMarkers(const jpeg_decompress_struct& cinfo, JpegMarkers& markers) {
       markers.icc.emplace_back(m->data, m->data + m->data_length);
     }
   }
+}
+
+// Whether the first scan has any Huffman-coded data after its header, where
+// jpeg_read_header leaves the source: its end, or a marker other than a
+// restart, says none (every Huffman-coded block takes at least one bit).
+bool FirstScanHasData(const jpeg_source_mgr& source) {
+  if (source.bytes_in_buffer == 0) return false;
+  if (source.next_input_byte[0] != 0xFF) return true;
+  if (source.bytes_in_buffer < 2) return false;
+  const std::uint8_t next = source.next_input_byte[1];
+  return next == 0x00 || (next >= 0xD0 && next <= 0xD7);  // a stuffed byte, a restart
 }
 
 // The canvas comes unfilled: libjpeg makes up every row that the data lack,
@@ -117,6 +130,8 @@ Status DecodeInSession(JpegSession& session, std::span<const std::uint8_t> data,
     jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);
   }
   jpeg_read_header(cinfo, TRUE);
+  // (An arithmetic-coded scan of nothing but zeroes may rightly be empty.)
+  if (cinfo->arith_code == FALSE && !FirstScanHasData(*cinfo->src)) return Status::Truncated;
 
   bool cmyk = false;
   switch (cinfo->jpeg_color_space) {

@@ -34,7 +34,14 @@ void* NewBlockOfExactly(std::size_t capacity) {
 // the exact size.
 constexpr std::size_t kRoomGranule = std::size_t{64} << 10;
 
+// A block as large as a picture near the pixel limit needs (its read buffer,
+// a component's coefficients) gets none: in a 32-bit process the quarter
+// more of three or four of them is address space that the save's own blocks
+// then cannot find.
+constexpr std::size_t kMaxRoomyBytes = std::size_t{128} << 20;
+
 std::size_t WithRoom(std::size_t size) {
+  if (size > kMaxRoomyBytes) return size;
   const std::size_t wanted = size + size / 4;
   const std::size_t rounded = (wanted + kRoomGranule - 1) / kRoomGranule * kRoomGranule;
   return rounded < size ? size : rounded;  // no room at the very top of the address space

@@ -51,8 +51,9 @@ Status DecoderStatus(const jpeg_decompress_struct& cinfo, bool sawEndOfData) {
     case JERR_INPUT_EMPTY:
     case JERR_INPUT_EOF:
       return Status::Truncated;
+    case JERR_BAD_PRECISION:  // 12-bit samples
+      return Status::DeepSamples;
     case JERR_ARITH_NOTIMPL:
-    case JERR_BAD_PRECISION:    // 12-bit samples
     case JERR_SOF_UNSUPPORTED:  // lossless, hierarchical
     case JERR_NOT_COMPILED:
     case JERR_NOTIMPL:

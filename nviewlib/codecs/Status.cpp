@@ -32,6 +32,12 @@ constexpr std::array kStatuses = {
     StatusRow{Status::EmptyFile, "EmptyFile", "the file is empty"},
     StatusRow{Status::CodecFailure, "CodecFailure", "the picture codec failed inside the library"},
     StatusRow{Status::NoPicture, "NoPicture", "no picture is loaded"},
+    StatusRow{Status::NotAFile, "NotAFile", "the name is a device or a pipe, not a file"},
+    StatusRow{Status::DeepSamples, "DeepSamples", "the JPEG's samples have 12 bits, not 8"},
+    StatusRow{Status::AccessDenied, "AccessDenied", "access to the file or its folder was denied"},
+    StatusRow{Status::DiskFull, "DiskFull", "the disk is full"},
+    StatusRow{Status::FolderInTheWay, "FolderInTheWay", "a folder stands where the file is to be written"},
+    StatusRow{Status::NoFolder, "NoFolder", "the folder does not exist"},
 };
 
 constexpr bool InEnumOrder() {
@@ -41,7 +47,7 @@ constexpr bool InEnumOrder() {
   return true;
 }
 static_assert(InEnumOrder(), "one row for each status, in the enum's order");
-static_assert(kStatuses.size() == static_cast<std::size_t>(Status::NoPicture) + 1, "one row for each status");
+static_assert(kStatuses.size() == static_cast<std::size_t>(Status::NoFolder) + 1, "one row for each status");
 
 const StatusRow* RowOf(Status status) {
   const auto index = static_cast<std::size_t>(status);

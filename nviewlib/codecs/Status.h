@@ -15,12 +15,19 @@ enum class Status {
   BadRle,         // a run-length stream that runs past the picture or is malformed
   BadData,        // compressed data that the format's decoder refuses
   OutOfMemory,
-  IoError,       // a file could not be read or written
-  NotFound,      // no file of that name, or the name is a folder's
-  InUse,         // another program has the file locked or open without sharing
-  EmptyFile,     // the file has no bytes
-  CodecFailure,  // the codec library failed inside (called wrongly): a fault of ours, not of the file
-  NoPicture,     // a save was asked for with no current picture (the last: Status.cpp's list follows the enum)
+  IoError,         // a file could not be read or written
+  NotFound,        // no file of that name, or the name is a folder's
+  InUse,           // another program has the file locked or open without sharing
+  EmptyFile,       // the file has no bytes
+  CodecFailure,    // the codec library failed inside (called wrongly): a fault of ours, not of the file
+  NoPicture,       // a save was asked for with no current picture
+  NotAFile,        // the name is a device, a pipe or a console, not a file on a disk
+  DeepSamples,     // a JPEG whose samples have more than 8 bits (12-bit)
+  AccessDenied,    // the system refused access to the file or its folder
+  DiskFull,        // the disk had no room for the file
+  FolderInTheWay,  // a folder stands where the file is to be written
+  NoFolder,        // the folder the file is to be written into does not exist
+  // (NoFolder is the last: Status.cpp's list follows the enum.)
 };
 
 // What the status means, as part of a sentence.

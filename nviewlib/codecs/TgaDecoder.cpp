@@ -13,7 +13,11 @@
 // - Alpha (32-bit, 16-bit with an attribute bit, grey plus alpha, or a colour
 //   map with alpha) is composited over white. Many writers leave the alpha
 //   channel all zero while meaning an opaque picture; a picture whose alpha
-//   is zero everywhere would be blank, so it is shown opaque instead.
+//   is zero everywhere would be blank, so it is shown opaque instead. The
+//   fourth byte of a 32-bit pixel (and the top bit of a 16-bit one) is alpha
+//   only when the descriptor declares alpha bits; a TGA 2.0 extension area
+//   whose attributes type says none (0) or undefined data (1, 2) makes every
+//   pixel opaque.
 // - A colour index outside the map (below the first entry, or past its end)
 //   is black.
 #include <algorithm>
@@ -144,7 +148,7 @@ Status DecodeColourMapped(const Picture& pic, Canvas& canvas) {
   const std::size_t tableSize = std::size_t{1} << h.pixelBits;
   std::unique_ptr<Bgra[]> table(new (std::nothrow) Bgra[tableSize]);
   if (!table) return Status::OutOfMemory;
-  const bool attribute = h.alphaBits > 0;
+  const bool attribute = h.PixelsHaveAlpha();
   switch (h.mapEntryBits) {
     case 8:
       FillTable(pic, tga::Grey8{}, table.get(), tableSize);
@@ -159,7 +163,7 @@ Status DecodeColourMapped(const Picture& pic, Canvas& canvas) {
       FillTable(pic, tga::Bgr888{}, table.get(), tableSize);
       break;
     default:
-      FillTable(pic, tga::Bgra8888{true}, table.get(), tableSize);
+      FillTable(pic, tga::Bgra8888{h.AlphaNotDenied()}, table.get(), tableSize);
       break;
   }
   if (h.pixelBits == 8) return Decode(pic, canvas, tga::Index8{table.get()});
@@ -178,7 +182,7 @@ Status DecodeTga(std::span<const std::uint8_t> data, Canvas& canvas) {
       return DecodeColourMapped(pic, canvas);
     case TgaHeader::Kind::Grey:
       if (h.pixelBits == 8) return Decode(pic, canvas, tga::Grey8{});
-      return Decode(pic, canvas, tga::GreyAlpha88{true});
+      return Decode(pic, canvas, tga::GreyAlpha88{h.AlphaNotDenied()});
     case TgaHeader::Kind::TrueColour:
       break;
   }
@@ -186,11 +190,11 @@ Status DecodeTga(std::span<const std::uint8_t> data, Canvas& canvas) {
     case 15:
       return Decode(pic, canvas, tga::Bgr555{false});
     case 16:
-      return Decode(pic, canvas, tga::Bgr555{h.alphaBits > 0});
+      return Decode(pic, canvas, tga::Bgr555{h.PixelsHaveAlpha()});
     case 24:
       return Decode(pic, canvas, tga::Bgr888{});
     default:
-      return Decode(pic, canvas, tga::Bgra8888{true});
+      return Decode(pic, canvas, tga::Bgra8888{h.PixelsHaveAlpha()});
   }
 }
 

@@ -23,6 +23,31 @@ bool IsPixelSizeFor(TgaHeader::Kind kind, int bits) {
 
 std::size_t BytesForBits(int bits) { return static_cast<std::size_t>(bits + 7) / 8; }
 
+// A TGA 2.0 file ends in a 26-byte footer: the extension area's offset, the
+// developer area's, and the signature. The extension area (495 bytes, its
+// size first) holds the attributes type at its byte 494.
+constexpr std::size_t kFooterSize = 26;
+constexpr std::size_t kExtensionSize = 495;
+constexpr std::size_t kAttributesTypeAt = 494;
+
+int AttributesType(std::span<const std::uint8_t> data) {
+  static const char kSignature[] = "TRUEVISION-XFILE.";  // and its terminating zero
+  if (data.size() < kTgaHeaderSize + kFooterSize) return -1;
+  const std::span<const std::uint8_t> footer = data.last(kFooterSize);
+  for (std::size_t i = 0; i < sizeof kSignature; ++i) {
+    if (footer[8 + i] != static_cast<std::uint8_t>(kSignature[i])) return -1;
+  }
+  const std::size_t offset = std::size_t{footer[0]} | std::size_t{footer[1]} << 8 | std::size_t{footer[2]} << 16 |
+                             std::size_t{footer[3]} << 24;
+  if (offset < kTgaHeaderSize || offset > data.size() - kFooterSize ||
+      data.size() - kFooterSize - offset < kExtensionSize) {
+    return -1;  // none (0), or not where one fits
+  }
+  const std::size_t size = std::size_t{data[offset]} | std::size_t{data[offset + 1]} << 8;
+  if (size < kExtensionSize) return -1;
+  return data[offset + kAttributesTypeAt];
+}
+
 }  // namespace
 
 Status ParseTgaHeader(std::span<const std::uint8_t> data, TgaHeader& header) {
@@ -86,6 +111,7 @@ Status ParseTgaHeader(std::span<const std::uint8_t> data, TgaHeader& header) {
   in.Skip(static_cast<std::size_t>(h.mapLength) * BytesForBits(h.mapEntryBits));
   if (in.Failed()) return Status::Truncated;
   h.pixelOffset = in.Position();
+  h.attributesType = AttributesType(data);
   header = h;
   return Status::Ok;
 }

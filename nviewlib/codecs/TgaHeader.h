@@ -30,6 +30,17 @@ struct TgaHeader {
   std::size_t mapOffset = 0;
 
   std::size_t pixelOffset = 0;  // where the picture data start
+
+  // The TGA 2.0 extension area's attributes type (0 no alpha, 1 and 2
+  // undefined data in the alpha bits, 3 alpha, 4 pre-multiplied alpha);
+  // -1 when the file has no extension area.
+  int attributesType = -1;
+  // Whether the fourth byte (or the attribute bit) of a pixel is alpha: the
+  // descriptor must declare alpha bits, and an extension area must not say
+  // that they hold none.
+  bool PixelsHaveAlpha() const { return alphaBits > 0 && AlphaNotDenied(); }
+  // Whether an extension area, where there is one, allows alpha at all.
+  bool AlphaNotDenied() const { return attributesType < 0 || attributesType >= 3; }
 };
 
 inline constexpr std::size_t kTgaHeaderSize = 18;

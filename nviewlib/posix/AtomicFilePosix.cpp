@@ -16,11 +16,39 @@ namespace {
 // Process-wide on purpose: two writers in one process never try the same name.
 std::atomic<unsigned> g_attempts{0};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 constexpr int kMaxAttempts = 100;
+
+// What a failed file call's errno says of the save.
+Status StatusOfErrno(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return Status::NoFolder;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return Status::AccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return Status::DiskFull;
+    case EISDIR:
+      return Status::FolderInTheWay;
+    case ENOMEM:
+      return Status::OutOfMemory;
+    default:
+      return Status::IoError;
+  }
+}
 }  // namespace
 
 bool AtomicFile::Open(const std::filesystem::path& target) {
   Discard();
   failed_ = false;
+  failure_ = Status::Ok;
+  struct stat existing {};
+  if (::lstat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+    failure_ = Status::FolderInTheWay;
+    return false;
+  }
   for (int i = 0; i < kMaxAttempts; ++i) {
     std::filesystem::path temp =
         TemporaryNameBeside(target, static_cast<unsigned long>(getpid()), g_attempts.fetch_add(1));
@@ -36,8 +64,12 @@ bool AtomicFile::Open(const std::filesystem::path& target) {
       open_ = true;
       return true;
     }
-    if (errno != EEXIST) return false;
+    if (errno != EEXIST) {
+      failure_ = StatusOfErrno(errno);
+      return false;
+    }
   }
+  failure_ = Status::IoError;
   return false;
 }
 
@@ -49,6 +81,7 @@ bool AtomicFile::Write(const void* data, std::size_t size) {
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       failed_ = true;
+      failure_ = written < 0 ? StatusOfErrno(errno) : Status::DiskFull;
       return false;
     }
     bytes += written;
@@ -65,10 +98,20 @@ bool AtomicFile::CloseFile() {
 
 bool AtomicFile::Commit() {
   if (!open_) return false;
+  bool ok = !failed_;
   // Some file systems report a full disk only at fsync or close.
-  bool ok = !failed_ && ::fsync(static_cast<int>(handle_)) == 0;
-  ok = ok && ::rename(temp_.c_str(), target_.c_str()) == 0;  // still locked
-  ok = CloseFile() && ok;
+  if (ok && ::fsync(static_cast<int>(handle_)) != 0) {
+    ok = false;
+    failure_ = StatusOfErrno(errno);
+  }
+  if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) {  // still locked
+    ok = false;
+    failure_ = StatusOfErrno(errno);
+  }
+  if (!CloseFile() && ok) {
+    ok = false;
+    failure_ = StatusOfErrno(errno);
+  }
   if (!ok) ::unlink(temp_.c_str());
   Forget();
   return ok;
@@ -93,8 +136,13 @@ int AtomicFile::RemoveOrphansIn(const std::filesystem::path& folder) {
     // A running save holds its lock, save for the instant between creating
     // the file and locking it: a file changed in the last seconds is left.
     struct stat info {};
-    const bool old = ::fstat(fd, &info) == 0 && info.st_mtime + 10 < std::time(nullptr);
-    if (old && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(entry.path().c_str()) == 0) ++removed;
+    const bool old = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+                     info.st_mtime + 10 < std::time(nullptr);
+    // A user's file that merely has such a name holds something else.
+    std::uint8_t start[kOutputStartBytes] = {};
+    const ssize_t got = old ? ::pread(fd, start, sizeof start, 0) : -1;
+    const bool ours = got >= 0 && BeginsAsSavedOutput(start, static_cast<std::size_t>(got));
+    if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(entry.path().c_str()) == 0) ++removed;
     ::close(fd);
   }
   return removed;

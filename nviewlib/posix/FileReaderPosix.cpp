@@ -26,7 +26,9 @@ struct Descriptor {
 
 Status FileReader::Read(const std::filesystem::path& path) {
   size_ = 0;
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // O_NONBLOCK: opening a FIFO does not wait for a writer (it is refused
+  // below); a regular file reads as ever.
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (file.fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return Status::NotFound;
     return Status::IoError;
@@ -34,11 +36,10 @@ Status FileReader::Read(const std::filesystem::path& path) {
   struct stat info {};
   if (::fstat(file.fd, &info) != 0) return Status::IoError;
   if (S_ISDIR(info.st_mode)) return Status::NotFound;
-  // A pipe or a device is read from this very descriptor to its end, for
-  // opening a pipe again would wait for another writer.
-  const bool sizeKnown = S_ISREG(info.st_mode);
-  if (sizeKnown) ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return ReadAll(static_cast<std::uint64_t>(info.st_size), sizeKnown, [&](std::uint8_t* into, std::size_t room) {
+  // Nothing but a regular file is read: a pipe or a device may never end.
+  if (!S_ISREG(info.st_mode)) return Status::NotAFile;
+  ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return ReadAll(static_cast<std::uint64_t>(info.st_size), true, [&](std::uint8_t* into, std::size_t room) {
     for (;;) {
       const ssize_t got = ::read(file.fd, into, room);
       if (got >= 0) return Chunk{static_cast<std::size_t>(got), Status::Ok};

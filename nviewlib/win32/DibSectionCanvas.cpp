@@ -1,10 +1,20 @@
 #include "DibSectionCanvas.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace nv {
 
+bool IsSection(HBITMAP bitmap, const std::uint8_t* bits, int width, int height) {
+  DIBSECTION section{};
+  if (GetObjectType(bitmap) != OBJ_BITMAP || GetObjectW(bitmap, sizeof section, &section) != sizeof section)
+    return false;
+  return section.dsBm.bmBits == bits && section.dsBm.bmWidth == width && std::abs(section.dsBmih.biHeight) == height;
+}
+
 HBITMAP DibSectionPool::Take(int width, int height, std::uint8_t*& bits) {
+  // Deleted by a caller since it was kept: not ours to write or to delete.
+  if (bitmap_ != nullptr && !IsSection(bitmap_, bits_, width_, height_)) bitmap_ = nullptr;
   if (bitmap_ == nullptr || width != width_ || height != height_) {
     Release();
     return nullptr;
@@ -26,7 +36,7 @@ void DibSectionPool::Give(HBITMAP bitmap, std::uint8_t* bits, int width, int hei
 }
 
 void DibSectionPool::Release() {
-  if (bitmap_) DeleteObject(bitmap_);
+  if (bitmap_ && IsSection(bitmap_, bits_, width_, height_)) DeleteObject(bitmap_);
   bitmap_ = nullptr;
   bits_ = nullptr;
   width_ = height_ = 0;
@@ -35,6 +45,7 @@ void DibSectionPool::Release() {
 DibSectionCanvas::~DibSectionCanvas() { Release(); }
 
 void DibSectionCanvas::Release() {
+  if (bitmap_ && !IsSection(bitmap_, bits_, width_, height_)) bitmap_ = nullptr;  // a caller deleted it
   if (bitmap_ && pool_) {
     pool_->Give(bitmap_, bits_, width_, height_);
   } else if (bitmap_) {

@@ -13,7 +13,9 @@ namespace nv {
 // the same size: a batch of pictures of one size then decodes into one
 // bitmap whose memory is already in place, instead of taking and zeroing
 // fresh pages from the system for every picture. A section of another size
-// is deleted before the new one is made, so two are never held.
+// is deleted before the new one is made, so two are never held. A section
+// that a caller deleted (its handle no longer names a DIB section with these
+// bits) is never written, nor deleted again: it is forgotten.
 class DibSectionPool {
  public:
   DibSectionPool() = default;
@@ -33,6 +35,10 @@ class DibSectionPool {
   int width_ = 0;
   int height_ = 0;
 };
+
+// Whether `bitmap` is still the DIB section of these bits and this size:
+// false once its owner deleted it (and its handle may name another object).
+bool IsSection(HBITMAP bitmap, const std::uint8_t* bits, int width, int height);
 
 // A canvas whose rows are the bits of a GDI DIB section: 24-bit, top-down,
 // rows padded to 4 bytes, exactly the canvas layout. So the decoders write
@@ -54,6 +60,7 @@ class DibSectionCanvas final : public Canvas {
 
   // The bitmap, owned by this canvas; null before a successful Allocate.
   HBITMAP Bitmap() const { return bitmap_; }
+  bool Intact() const override { return bitmap_ == nullptr || IsSection(bitmap_, bits_, width_, height_); }
 
  private:
   // The section's memory comes from the system already zeroed, or from the

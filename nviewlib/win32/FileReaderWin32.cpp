@@ -47,6 +47,9 @@ Status StatusOfOpenError(const std::filesystem::path& path, DWORD error) {
 
 Status FileReader::Read(const std::filesystem::path& path) {
   size_ = 0;
+  // A device is never opened: a serial port's read would wait for its end
+  // for good, and opening it may already change the line.
+  if (NamesDevice(path.wstring())) return Status::NotAFile;
   // Share reading only, so nobody changes the file while it is read; a file
   // that another program already has open for writing is read all the same
   // (what it is when read is what it is).
@@ -60,15 +63,16 @@ Status FileReader::Read(const std::filesystem::path& path) {
   // The size first: Wine's GetFileType reads from the file.
   LARGE_INTEGER size{};
   const bool sized = GetFileSizeEx(file.handle, &size) != 0;
-  const bool sizeKnown = GetFileType(file.handle) == FILE_TYPE_DISK;
-  if (sizeKnown && !sized) return Status::IoError;
-  return ReadAll(static_cast<std::uint64_t>(size.QuadPart), sizeKnown, [&](std::uint8_t* into, std::size_t room) {
+  // Nothing but a file on a disk is read: a pipe (a FIFO under Wine), a
+  // console or a device that the name check did not know may never end.
+  if (GetFileType(file.handle) != FILE_TYPE_DISK) return Status::NotAFile;
+  if (!sized) return Status::IoError;
+  return ReadAll(static_cast<std::uint64_t>(size.QuadPart), true, [&](std::uint8_t* into, std::size_t room) {
     DWORD got = 0;
     if (ReadFile(file.handle, into, static_cast<DWORD>(room), &got, nullptr)) return Chunk{got, Status::Ok};
     switch (GetLastError()) {
-      case ERROR_BROKEN_PIPE:
       case ERROR_HANDLE_EOF:
-        return Chunk{0, Status::Ok};  // a pipe whose writer is gone: its end
+        return Chunk{0, Status::Ok};
       case ERROR_LOCK_VIOLATION:
         return Chunk{0, Status::InUse};  // a region locked by another program
       default:

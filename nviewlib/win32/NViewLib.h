@@ -2,9 +2,9 @@
 
 // The library's one public header: the functions NViewLib.dll exports, by
 // these undecorated names, with the __stdcall convention (the four every
-// caller of the library knows, and NViewLibLastLoadStatus, which newer
-// callers look up to say why a load failed), their pointer types and the
-// load-status numbers. The DLL defines the functions against it and the
+// caller of the library knows, and NViewLibLastLoadStatus and
+// NViewLibLastSaveStatus, which newer callers look up to say why a load or
+// a save failed), their pointer types and the status numbers. The DLL defines the functions against it and the
 // program's adapter (runtime/win32/ImageLibraryWin.cpp) binds them through
 // it; it includes nothing of either side. Paths are null-terminated text in
 // the process's ANSI code page.
@@ -33,6 +33,10 @@ std::int16_t __stdcall NViewLibSaveAsJPG(std::int16_t quality, const char* path)
 // How the latest NViewLibLoad ended, one of NViewLibLoadStatus below. Saves
 // do not change it.
 std::int16_t __stdcall NViewLibLastLoadStatus();
+
+// How the latest NViewLibSaveAsJPG ended, one of NViewLibSaveStatus below.
+// Loads do not change it.
+std::int16_t __stdcall NViewLibLastSaveStatus();
 }
 
 // The numbers NViewLibLastLoadStatus gives: the export's contract, never
@@ -51,6 +55,26 @@ enum class NViewLibLoadStatus : std::int16_t {
   Damaged = 8,        // damaged, or not a picture
   Unreadable = 9,     // a read error
   NoLoad = 10,        // no load made yet
+  NotAFile = 11,      // a device, a pipe or a console name: refused unread
+  NoMemory = 12,      // the picture does not fit in the memory free now
+  DeepSamples = 13,   // a JPEG with 12-bit samples
+};
+
+// The numbers NViewLibLastSaveStatus gives: the export's contract, never
+// renumbered; held equal to nv::SaveStatus and conversion::SaveStatus by the
+// same test.
+enum class NViewLibSaveStatus : std::int16_t {
+  Written = 0,
+  NoPicture = 1,       // no current picture
+  InUse = 2,           // the file to be replaced is open in another program
+  FolderInTheWay = 3,  // a folder has the file's name
+  NoMemory = 4,        // not enough memory to encode a picture this large
+  AccessDenied = 5,    // the folder or the file may not be written
+  DiskFull = 6,
+  NoFolder = 7,    // the folder does not exist
+  WriteError = 8,  // any other failure of the disk or the network
+  NoSave = 9,      // no save made yet
+  BadName = 10,    // the path is not a file name
 };
 
 // The same functions as pointer types, for callers that bind the library by
@@ -59,3 +83,4 @@ using NViewLibLoadFn = std::int32_t(__stdcall*)(const char*, std::int16_t);
 using NViewLibSizeFn = std::int16_t(__stdcall*)();
 using NViewLibSaveAsJpgFn = std::int16_t(__stdcall*)(std::int16_t, const char*);
 using NViewLibLastLoadStatusFn = std::int16_t(__stdcall*)();
+using NViewLibLastSaveStatusFn = std::int16_t(__stdcall*)();

@@ -1,7 +1,11 @@
 // Tasks on the system's thread pool: its threads stay between pictures, so a
 // save does not pay for starting threads (under Wine about half a
 // millisecond each, as much as a strip's work). The pool's threads wait in
-// the system, never in this library, so unloading it needs nothing of them.
+// the system, never in this library; but a job still runs the library's code
+// for a moment after it has said that it is done, and a caller may unload the
+// library as soon as the save returns. So each job holds a reference to the
+// library, which the pool lets go only once the job has returned
+// (FreeLibraryWhenCallbackReturns).
 #include <windows.h>
 
 #include <algorithm>
@@ -31,11 +35,33 @@ void TakeTasks(Batch& batch) {
     batch.task(batch.context, static_cast<int>(i));
 }
 
-DWORD WINAPI RunJob(LPVOID parameter) {
-  Batch& batch = *static_cast<Batch*>(parameter);
-  TakeTasks(batch);
+// The module this code is in (the DLL, or a test program), with one more
+// reference for a job to hold; null when it cannot be had.
+HMODULE ReferenceOwnModule() {
+  HMODULE module = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&ReferenceOwnModule),
+                          &module)) {
+    return nullptr;
+  }
+  return module;
+}
+
+void DoneWithJob(Batch& batch) {
   if (InterlockedDecrement(&batch.pending) == 0) SetEvent(batch.done);
-  return 0;
+}
+
+struct Job {
+  Batch* batch;
+  HMODULE module;
+};
+
+void CALLBACK RunJob(PTP_CALLBACK_INSTANCE instance, PVOID parameter) {
+  const Job job = *static_cast<Job*>(parameter);
+  // Let go by the pool after this function has returned, not before: the
+  // module stays mapped under the last instructions of this job.
+  FreeLibraryWhenCallbackReturns(instance, job.module);
+  TakeTasks(*job.batch);
+  DoneWithJob(*job.batch);
 }
 
 class Win32TaskRunner final : public TaskRunner {
@@ -54,11 +80,16 @@ class Win32TaskRunner final : public TaskRunner {
     batch.count = count;
     const int jobs = std::min(count, Parallelism()) - 1;
     batch.done = jobs > 0 ? CreateEventW(nullptr, TRUE, FALSE, nullptr) : nullptr;
+    Job queued[kMaxThreads] = {};  // each job's own copy, read once at its start
     if (batch.done != nullptr) {
       batch.pending = jobs;
       for (int j = 0; j < jobs; ++j) {
-        if (QueueUserWorkItem(RunJob, &batch, WT_EXECUTEDEFAULT) == 0 && InterlockedDecrement(&batch.pending) == 0)
-          SetEvent(batch.done);
+        queued[j] = Job{&batch, ReferenceOwnModule()};
+        const bool submitted =
+            queued[j].module != nullptr && TrySubmitThreadpoolCallback(RunJob, &queued[j], nullptr) != FALSE;
+        if (submitted) continue;
+        if (queued[j].module != nullptr) FreeLibrary(queued[j].module);
+        DoneWithJob(batch);
       }
     }
     // This thread takes tasks too, and so runs any the pool does not.

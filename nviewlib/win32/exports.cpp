@@ -1,5 +1,6 @@
 // The DLL's exports over the portable Library, whose pictures live in DIB
-// sections: the four every caller knows, and how the latest load ended.
+// sections: the four every caller knows, and how the latest load and save
+// ended.
 #include <windows.h>
 
 #include <cstdint>
@@ -23,8 +24,20 @@ nv::DibSectionPool g_sections;  // NOLINT(cppcoreguidelines-avoid-non-const-glob
 // loaded (Windows hands out each fresh one page by page).
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 nv::Library g_library([] { return std::make_unique<nv::DibSectionCanvas>(&g_sections); }, /*keepBlocks=*/true);
-// How the latest NViewLibLoad ended.
+// How the latest NViewLibLoad and NViewLibSaveAsJPG ended.
 nv::LoadStatus g_lastLoad = nv::LoadStatus::NoLoad;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+nv::SaveStatus g_lastSave = nv::SaveStatus::NoSave;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+// From this size on a picture's save needs most of what a 32-bit process
+// can hold (the coefficients at full chroma are twice the picture, beside
+// the picture itself): the blocks kept from its read, sized for another
+// use, go back before it, so that the save's own fit in the space, and the
+// save's go back after it, so that the next picture's load finds the space.
+constexpr std::int64_t kLargePicturePixels = 40'000'000;
+
+bool IsLargePicture() {
+  return std::int64_t{g_library.Width()} * std::int64_t{g_library.Height()} >= kLargePicturePixels;
+}
 
 // ANSI (the process's code page, UTF-8 in our program) to a wide path, so
 // that the wide file functions see every character. False for a null, empty
@@ -81,12 +94,24 @@ std::int16_t __stdcall GetHeight() { return static_cast<std::int16_t>(g_library.
 std::int16_t __stdcall NViewLibSaveAsJPG(std::int16_t quality, const char* path) {
   try {
     std::filesystem::path file;
-    if (!AnsiToPath(path, file)) return 0;
-    return g_library.SaveAsJpeg(quality, file) == nv::Status::Ok ? 1 : 0;
+    if (!AnsiToPath(path, file)) {
+      g_lastSave = nv::SaveStatus::BadName;
+      return 0;
+    }
+    const bool large = IsLargePicture();
+    if (large) g_library.ReleaseKeptBlocks();
+    g_lastSave = nv::SaveStatusOf(g_library.SaveAsJpeg(quality, file));
+    if (large) g_library.ReleaseKeptBlocks();
   } catch (...) {
-    return 0;
+    g_lastSave = nv::SaveStatus::NoMemory;  // std::bad_alloc: nothing else is thrown
   }
+  // The blocks kept for the next picture go back after a save that ran out
+  // of memory: holding them would make the next loads fail too.
+  if (g_lastSave == nv::SaveStatus::NoMemory) g_library.ReleaseKeptBlocks();
+  return g_lastSave == nv::SaveStatus::Written ? 1 : 0;
 }
+
+std::int16_t __stdcall NViewLibLastSaveStatus() { return static_cast<std::int16_t>(g_lastSave); }
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   // Unloading releases the kept large blocks and the current picture's

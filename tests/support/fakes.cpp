@@ -249,11 +249,20 @@ std::optional<std::int16_t> FakeLibrary::GetHeight() {
 std::optional<std::int16_t> FakeLibrary::NViewLibSaveAsJPG(std::int16_t quality, const std::wstring& path) {
   if (!present) return std::nullopt;
   attempts.push_back({quality, path, current_.value_or(L"")});
-  if (!current_ || unwritable.contains(path)) return 0;
-  if (directSaveFailures > 0) {
-    --directSaveFailures;
+  if (!current_) {
+    lastSave_ = 1;
     return 0;
   }
+  if (unwritable.contains(path)) {
+    lastSave_ = saveStatuses.contains(path) ? saveStatuses[path] : std::int16_t{8};
+    return 0;
+  }
+  if (directSaveFailures > 0) {
+    --directSaveFailures;
+    lastSave_ = 8;
+    return 0;
+  }
+  lastSave_ = 0;
   saves.push_back({quality, path, *current_});
   if (files != nullptr) {
     files->files[path] = 1000;
@@ -268,6 +277,11 @@ std::optional<std::int16_t> FakeLibrary::NViewLibSaveAsJPG(std::int16_t quality,
 std::optional<std::int16_t> FakeLibrary::NViewLibLastLoadStatus() {
   if (!present || !hasStatusExport) return std::nullopt;
   return lastStatus_;
+}
+
+std::optional<std::int16_t> FakeLibrary::NViewLibLastSaveStatus() {
+  if (!present || !hasStatusExport) return std::nullopt;
+  return lastSave_;
 }
 
 std::uintptr_t FakeGdi::CreateCompatibleDC(std::uintptr_t) {

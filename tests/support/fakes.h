@@ -107,6 +107,7 @@ class FakeLibrary : public rt::ImageLibrary {
   std::optional<std::int16_t> GetHeight() override;
   std::optional<std::int16_t> NViewLibSaveAsJPG(std::int16_t quality, const std::wstring& path) override;
   std::optional<std::int16_t> NViewLibLastLoadStatus() override;
+  std::optional<std::int16_t> NViewLibLastSaveStatus() override;
 
   bool present = true;
   // An older library, without the load status export.
@@ -119,8 +120,11 @@ class FakeLibrary : public rt::ImageLibrary {
   bool keepsPictureOnFailedLoad = false;
   std::map<std::wstring, Picture> pictures;
   std::set<std::wstring> unwritable;  // output paths whose write fails
-  int directSaveFailures = 0;         // the next n saves fail
-  FakeFiles* files = nullptr;         // where written JPEGs appear (length 1000)
+  // Why a write to an unwritable path fails, as the library's save status
+  // (8, another write error, unless named here).
+  std::map<std::wstring, std::int16_t> saveStatuses;
+  int directSaveFailures = 0;  // the next n saves fail
+  FakeFiles* files = nullptr;  // where written JPEGs appear (length 1000)
   std::vector<std::wstring> loads;
   struct Save {
     std::int16_t quality;
@@ -133,6 +137,7 @@ class FakeLibrary : public rt::ImageLibrary {
  private:
   std::optional<std::wstring> current_;
   std::int16_t lastStatus_ = 10;  // no load yet
+  std::int16_t lastSave_ = 9;     // no save yet
   std::int32_t nextHandle_ = 0x500;
 };
 

@@ -128,4 +128,10 @@ std::optional<std::int16_t> ImageLibraryWin::NViewLibLastLoadStatus() {
   return status();
 }
 
+std::optional<std::int16_t> ImageLibraryWin::NViewLibLastSaveStatus() {
+  const auto status = As<SizeFunction>(Function("NViewLibLastSaveStatus"));
+  if (status == nullptr) return std::nullopt;
+  return status();
+}
+
 }  // namespace rt::win32

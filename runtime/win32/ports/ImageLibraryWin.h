@@ -32,6 +32,7 @@ class ImageLibraryWin final : public ImageLibrary {
   std::optional<std::int16_t> NViewLibSaveAsJPG(std::int16_t quality, const std::wstring& path) override;
   // Nothing from an older library that lacks the export.
   std::optional<std::int16_t> NViewLibLastLoadStatus() override;
+  std::optional<std::int16_t> NViewLibLastSaveStatus() override;
 
   // The library's folder-qualified path once bound, else "".
   std::wstring BoundPath() const { return boundPath_; }

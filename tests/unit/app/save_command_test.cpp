@@ -304,6 +304,9 @@ TEST_F(SaveCommand, FailedLoadSaysWhatHappened) {
       {8, L"is damaged or not a picture of a known kind"},
       {9, L"could not be read"},
       {10, L"missing, damaged, or not a picture of a known kind"},
+      {11, L"is a device or a pipe, not a picture file"},
+      {12, L"not enough memory for a picture this large"},
+      {13, L"12-bit samples"},
   };
   for (const StatusCase& c : cases) {
     SCOPED_TRACE(c.status);
@@ -401,6 +404,76 @@ TEST_F(SaveCommand, IncompletePictureIsConvertedAndSaidSoAfterTheSave) {
   EXPECT_TRUE(Names(messages.shown[0].text, L"missing")) << messages.shown[0].text;
   EXPECT_EQ(host.exitCode, 0);  // converted
   EXPECT_EQ(host.destroys, 1);
+}
+
+// Each cause of a failed write gets its own words, naming the file; a cause
+// the library does not name keeps the text of the likely ones.
+TEST_F(SaveCommand, FailedSaveNamesItsCause) {
+  const StatusCase cases[] = {
+      {2, L"could not be written: it is in use by another program"},
+      {3, L"could not be written: a folder of that name is in its place"},
+      {4, L"could not be written: there is not enough memory for a picture this large"},
+      {5, L"could not be written: access to the folder or the file was denied"},
+      {6, L"could not be written: the disk is full"},
+      {7, L"could not be written: its folder does not exist"},
+      {8, L"could not be written. The folder may be read-only or the disk full"},
+  };
+  for (const StatusCase& c : cases) {
+    SCOPED_TRACE(c.status);
+    files = {};
+    messages = {};
+    host = {};
+    library = {};
+    library.files = &files;
+    library.unwritable = {kPlain};
+    library.saveStatuses[kPlain] = c.status;
+    Open(kSource);
+    EXPECT_TRUE(Press());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(Names(messages.shown[0].text, L"The JPEG file \"" + kPlain + L"\" " + c.says))
+        << messages.shown[0].text;
+    EXPECT_EQ(host.exitCode, 1);
+  }
+  // An older library, without the status exports.
+  files = {};
+  messages = {};
+  host = {};
+  library = {};
+  library.hasStatusExport = false;
+  library.unwritable = {kPlain};
+  library.saveStatuses[kPlain] = 2;
+  Open(kSource);
+  EXPECT_TRUE(Press());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(Names(messages.shown[0].text, L"The folder may be read-only or the disk full")) << messages.shown[0].text;
+}
+
+// A JPEG that names itself as output is never replaced by a picture that
+// did not load whole, with or without the question; another kind of
+// incomplete source (above) still converts beside itself.
+TEST_F(SaveCommand, IncompleteJpegIsNotWrittenOverItself) {
+  const std::wstring jpeg = L"C:\\p\\photo.jpg", upper = L"C:\\p\\PHOTO.JPG";
+  for (const std::wstring& source : {jpeg, upper}) {
+    for (const bool dontPrompt : {false, true}) {
+      SCOPED_TRACE(::testing::PrintToString(source) + (dontPrompt ? " without a question" : " with the question"));
+      files = {};
+      messages = {};
+      host = {};
+      library = {};
+      library.files = &files;
+      files.files[source] = 4000;
+      library.statuses[source] = 1;
+      messages.answers = {rt::MessageBoxService::kYes};
+      Open(source);
+      form->bPrompt.SetValue(dontPrompt ? 1 : 0);
+      EXPECT_TRUE(Press());
+      EXPECT_TRUE(library.attempts.empty());
+      EXPECT_EQ(files.files[source], 4000);
+      ASSERT_EQ(messages.shown.size(), 1u) << "no question: the failure alone";
+      EXPECT_TRUE(Names(messages.shown[0].text, L"\"" + source + L"\" was not converted")) << messages.shown[0].text;
+      EXPECT_EQ(host.exitCode, 1);
+    }
+  }
 }
 
 TEST_F(SaveCommand, ExitCodeSaysWhetherTheFileWasConverted) {

@@ -15,6 +15,7 @@
 
 #include "picture_fixtures.h"
 #include "shrink_on_read.h"
+#include "unix_side.h"
 #include "win32/NViewLib.h"
 
 namespace {
@@ -134,7 +135,9 @@ class NViewLibExports : public ::testing::Test {
     height_ = Bind<NViewLibSizeFn>("GetHeight");
     save_ = Bind<NViewLibSaveAsJpgFn>("NViewLibSaveAsJPG");
     lastLoad_ = Bind<NViewLibLastLoadStatusFn>("NViewLibLastLoadStatus");
-    ASSERT_TRUE(load_ && width_ && height_ && save_ && lastLoad_) << "an export is missing under its plain name";
+    lastSave_ = Bind<NViewLibLastSaveStatusFn>("NViewLibLastSaveStatus");
+    ASSERT_TRUE(load_ && width_ && height_ && save_ && lastLoad_ && lastSave_)
+        << "an export is missing under its plain name";
 
     wchar_t temp[MAX_PATH];
     ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
@@ -176,6 +179,7 @@ class NViewLibExports : public ::testing::Test {
   NViewLibSizeFn height_ = nullptr;
   NViewLibSaveAsJpgFn save_ = nullptr;
   NViewLibLastLoadStatusFn lastLoad_ = nullptr;
+  NViewLibLastSaveStatusFn lastSave_ = nullptr;
   std::wstring folder_;
 };
 
@@ -360,6 +364,24 @@ TEST_F(NViewLibExports, LastLoadStatusSaysHowEachLoadEnded) {
   RemoveDirectoryW(In(L"a folder").c_str());
 }
 
+// A device, a console or a pipe is refused at once, unread (11): a serial
+// port's read never ends, and a FIFO's waits for a writer that never comes.
+TEST_F(NViewLibExports, DevicesAndPipesAreRefusedUnread) {
+  std::vector<std::wstring> paths = {L"con",          L"NUL",          L"nul.gif",    L"COM1",
+                                     In(L"com1.bmp"), In(L"lpt1.bmp"), L"\\\\.\\COM1"};
+  const std::wstring fifo = In(L"pipe.bmp");
+  if (wintest::MakeFifo(fifo)) paths.push_back(fifo);
+  for (const std::wstring& path : paths) {
+    SCOPED_TRACE(::testing::PrintToString(path));
+    ASSERT_NE(Load(WritePattern(L"good.bmp", 8, 8)), 0);
+    EXPECT_EQ(Load(path), 0);
+    EXPECT_EQ(lastLoad_(), 11);
+    EXPECT_EQ(width_(), 0);
+  }
+  DeleteFileW(fifo.c_str());
+  if (paths.back() != fifo) GTEST_SKIP() << "no FIFO could be made here; the device names held";
+}
+
 TEST_F(NViewLibExports, LastLoadStatusSaysAReadErrorAndSavesDoNotChangeIt) {
   ASSERT_NE(Load(WritePattern(L"good.bmp", 8, 8)), 0);
   ASSERT_NE(Save(85, In(L"good.jpg")), 0);
@@ -378,28 +400,87 @@ TEST_F(NViewLibExports, LastLoadStatusSaysAReadErrorAndSavesDoNotChangeIt) {
 }
 
 TEST_F(NViewLibExports, TheFirstSaveIntoAFolderRemovesWhatKilledSavesLeft) {
-  // Left by a killed save: nobody has it open.
-  const std::string orphan(40000, 'o');
+  // Left by a killed save: the start of a JPEG file, and nobody has it open.
+  const std::string orphan = "\xFF\xD8\xFF\xE0" + std::string(40000, 'o');
   ASSERT_TRUE(WriteAll(In(L"~nvl31337-0.tmp"), orphan.data(), orphan.size()));
+  ASSERT_TRUE(WriteAll(In(L"~nvl31340-0.tmp"), "", 0));  // killed before its first write
   // A save running in another instance holds its temporary file without sharing.
-  ASSERT_TRUE(WriteAll(In(L"~nvl31338-0.tmp"), "being written", 13));
+  ASSERT_TRUE(WriteAll(In(L"~nvl31338-0.tmp"), orphan.data(), 13));
   const HANDLE running =
       CreateFileW(In(L"~nvl31338-0.tmp").c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(running, INVALID_HANDLE_VALUE);
+  // Another program holds a file of our name open, sharing everything.
+  ASSERT_TRUE(WriteAll(In(L"~nvl7-1.tmp"), orphan.data(), orphan.size()));
+  const HANDLE sharing =
+      CreateFileW(In(L"~nvl7-1.tmp").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(sharing, INVALID_HANDLE_VALUE);
+  // The user's own files: one that merely has such a name, one of another name.
+  ASSERT_TRUE(WriteAll(In(L"~nvl2024-12.tmp"), "notes of 2024", 13));
   ASSERT_TRUE(WriteAll(In(L"holiday.tmp"), "the user's", 10));
+  // A link of our name (Wine does not report a Unix one as a reparse point)
+  // to a file in another folder, even one that begins as a JPEG does.
+  const std::wstring outside = folder_ + L"-outside";
+  ASSERT_TRUE(CreateDirectoryW(outside.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  const std::wstring thesis = outside + L"\\thesis.odt";
+  ASSERT_TRUE(WriteAll(thesis, orphan.data(), orphan.size()));
+  const bool linked = wintest::MakeUnixSymlink(thesis, In(L"~nvl8-1.tmp"));
 
   ASSERT_NE(Load(WritePattern(L"in.bmp", 8, 8)), 0);
   ASSERT_NE(Save(85, In(L"out.jpg")), 0);
   std::vector<std::wstring> entries = FolderEntries(folder_);
   std::sort(entries.begin(), entries.end());
-  EXPECT_EQ(entries, (std::vector<std::wstring>{L"holiday.tmp", L"in.bmp", L"out.jpg", L"~nvl31338-0.tmp"}));
+  std::vector<std::wstring> expected{L"holiday.tmp",     L"in.bmp",          L"out.jpg",
+                                     L"~nvl2024-12.tmp", L"~nvl31338-0.tmp", L"~nvl7-1.tmp"};
+  if (linked) expected.emplace_back(L"~nvl8-1.tmp");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries, expected);
+  const std::string notes = "notes of 2024";
+  EXPECT_EQ(ReadAll(In(L"~nvl2024-12.tmp")), std::vector<char>(notes.begin(), notes.end()));
+  EXPECT_EQ(ReadAll(thesis).size(), orphan.size()) << "the link's target must keep its bytes";
   CloseHandle(running);
+  CloseHandle(sharing);
+  DeleteFileW(In(L"~nvl8-1.tmp").c_str());
+  DeleteFileW(thesis.c_str());
+  RemoveDirectoryW(outside.c_str());
+  if (!linked) GTEST_SKIP() << "no Unix symbolic link could be made here; the rest held";
 }
 
 TEST_F(NViewLibExports, SaveIntoAMissingFolderFailsAndWritesNothing) {
   ASSERT_NE(Load(WritePattern(L"good.bmp", 8, 8)), 0);
   EXPECT_EQ(Save(85, In(L"missing\\out.jpg")), 0);
+  EXPECT_EQ(lastSave_(), 7);
   EXPECT_FALSE(Exists(In(L"missing")));
+}
+
+// Each failed save says why, and the old file keeps its bytes: 2 when a
+// viewer holds it (open without delete sharing), 3 when a folder has its
+// name; 1 with no picture; 0 once written.
+TEST_F(NViewLibExports, LastSaveStatusNamesTheCause) {
+  EXPECT_EQ(lastSave_(), 9) << "no save yet";
+  ASSERT_NE(Load(WritePattern(L"good.bmp", 8, 8)), 0);
+  const std::wstring viewed = In(L"viewed.jpg");
+  ASSERT_TRUE(WriteAll(viewed, "old picture", 11));
+  const HANDLE viewer = CreateFileW(viewed.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Save(85, viewed), 0);
+  EXPECT_EQ(lastSave_(), 2);
+  CloseHandle(viewer);
+  EXPECT_EQ(ReadAll(viewed).size(), 11u);
+
+  ASSERT_TRUE(CreateDirectoryW(In(L"folder.jpg").c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(Save(85, In(L"folder.jpg")), 0);
+  EXPECT_EQ(lastSave_(), 3);
+  RemoveDirectoryW(In(L"folder.jpg").c_str());
+
+  EXPECT_EQ(lastLoad_(), 0) << "a save is no load";
+  ASSERT_NE(Save(85, viewed), 0);
+  EXPECT_EQ(lastSave_(), 0);
+  EXPECT_EQ(Load(In(L"missing.bmp")), 0);
+  EXPECT_EQ(lastSave_(), 0) << "a load is no save";
+  EXPECT_EQ(Save(85, In(L"nothing.jpg")), 0);
+  EXPECT_EQ(lastSave_(), 1);
+  EXPECT_FALSE(Exists(In(L"folder.jpg")) || Exists(In(L"nothing.jpg")));
 }
 
 TEST_F(NViewLibExports, PathsOutsideAsciiReachTheFile) {
@@ -426,6 +507,7 @@ TEST_F(NViewLibExports, SaveIntoReadOnlyFolderLeavesTheOldFileIntact) {
 
   ASSERT_NE(Load(WritePattern(L"good.bmp", 16, 16)), 0);
   EXPECT_EQ(Save(85, target), 0);
+  EXPECT_EQ(lastSave_(), 5) << "access denied";
   EXPECT_EQ(ReadAll(target), before);
   EXPECT_EQ(FolderEntries(readonly), std::vector<std::wstring>{L"old.jpg"});
 }
@@ -508,6 +590,109 @@ TEST_F(NViewLibExports, JpegLoadsAndResavesAtTheSameSize) {
 // The bitmap of a picture is reused for the next picture of its size: what
 // the next load gives must be that picture alone, also where the file leaves
 // pixels out (white), never the earlier picture showing through.
+// A caller that deletes the bitmap a load handed out: the library never
+// writes into it again (the next load of the same size makes a new one) nor
+// reads it (a save of it fails as with no picture), and never deletes it twice.
+TEST_F(NViewLibExports, ABitmapTheCallerDeletedIsNeverUsedAgain) {
+  const int width = 300, height = 200;
+  const std::wstring path = WritePattern(L"pattern.bmp", width, height);
+  auto* first = reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(Load(path)));
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(DeleteObject(first));
+  auto* second = reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(Load(path)));
+  ASSERT_NE(second, nullptr);
+  const std::vector<COLORREF> pixels = PixelsThroughDc(second, width, height);
+  ASSERT_EQ(pixels.size(), static_cast<std::size_t>(width * height));
+  EXPECT_LE(ChannelDistance(pixels[0], PatternColour(0, 0, width, height)), 0);
+  EXPECT_LE(ChannelDistance(pixels.back(), PatternColour(width - 1, height - 1, width, height)), 0);
+
+  ASSERT_TRUE(DeleteObject(second));
+  EXPECT_EQ(Save(85, In(L"gone.jpg")), 0);
+  EXPECT_EQ(lastSave_(), 1) << "a picture whose bitmap is gone is no picture";
+  EXPECT_FALSE(Exists(In(L"gone.jpg")));
+  ASSERT_NE(Load(path), 0);
+  ASSERT_NE(Save(85, In(L"back.jpg")), 0);
+}
+
+// A caller may unload the library as soon as a save returns: the pool's
+// threads that coded its strips must not still be running its code then.
+// (The unmapping races with a thread's last instructions, so a fault shows
+// only now and then; many rounds give it the chance.)
+TEST_F(NViewLibExports, TheLibraryCanBeUnloadedRightAfterASave) {
+  const std::wstring path = WritePattern(L"pattern.bmp", 1600, 1200);
+  const std::wstring dll = ModuleFolder() + L"\\NViewLib.dll";
+  FreeLibrary(library_);
+  library_ = nullptr;
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    const HMODULE module = LoadLibraryW(dll.c_str());
+    ASSERT_NE(module, nullptr);
+    const auto load = reinterpret_cast<NViewLibLoadFn>(reinterpret_cast<void*>(GetProcAddress(module, "NViewLibLoad")));
+    const auto save =
+        reinterpret_cast<NViewLibSaveAsJpgFn>(reinterpret_cast<void*>(GetProcAddress(module, "NViewLibSaveAsJPG")));
+    ASSERT_TRUE(load && save);
+    ASSERT_NE(load(Ansi(path).c_str(), 0), 0);
+    ASSERT_NE(save(85, Ansi(In(L"out.jpg")).c_str()), 0);
+    FreeLibrary(module);
+  }
+  library_ = LoadLibraryW(dll.c_str());
+}
+
+// A bitmap file of the pattern at its full size, written a row at a time so
+// that the test holds no copy of it beside the library's.
+bool WriteLargePatternBmp(const std::wstring& path, int width, int height) {
+  std::vector<std::uint8_t> header = PatternBmp(2, 2);
+  header.resize(54);
+  const int stride = (width * 3 + 3) & ~3;
+  const auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) header[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  put32(2, static_cast<std::uint32_t>(54 + std::uint64_t{static_cast<std::uint32_t>(stride)} * height));
+  put32(18, static_cast<std::uint32_t>(width));
+  put32(22, static_cast<std::uint32_t>(height));
+  put32(34, static_cast<std::uint32_t>(std::uint64_t{static_cast<std::uint32_t>(stride)} * height));
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(file, header.data(), 54, &written, nullptr) && written == 54;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(stride), 0);
+  for (int y = height - 1; ok && y >= 0; --y) {
+    for (int x = 0; x < width; ++x) {
+      const COLORREF c = PatternColour(x, y, width, height);
+      row[static_cast<std::size_t>(x) * 3] = GetBValue(c);
+      row[static_cast<std::size_t>(x) * 3 + 1] = GetGValue(c);
+      row[static_cast<std::size_t>(x) * 3 + 2] = GetRValue(c);
+    }
+    ok = WriteFile(file, row.data(), static_cast<DWORD>(stride), &written, nullptr) && written == row.size();
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+// The library's own limit, 120 megapixels, holds in a 32-bit process at
+// every quality: quality 100 codes full-resolution chroma and keeps every
+// coefficient of the picture for the optimised tables, three times the
+// picture's own size. A smaller picture after it still loads and saves.
+TEST_F(NViewLibExports, APictureAtThePixelLimitSavesAtQualityHundred) {
+  const int width = 12000, height = 10000;
+  const std::wstring path = In(L"limit.bmp");
+  ASSERT_TRUE(WriteLargePatternBmp(path, width, height));
+  ASSERT_NE(Load(path), 0) << "load status " << lastLoad_();
+  DeleteFileW(path.c_str());  // the disk is shared: the JPEG alone from here
+  const std::wstring jpeg = In(L"limit.jpg");
+  for (const int quality : {100, 95}) {
+    SCOPED_TRACE(quality);
+    EXPECT_NE(Save(quality, jpeg), 0) << "save status " << lastSave_();
+    EXPECT_EQ(lastSave_(), 0);
+  }
+  ASSERT_NE(Load(jpeg), 0) << "load status " << lastLoad_();
+  EXPECT_EQ(width_(), width);
+  EXPECT_EQ(height_(), height);
+  DeleteFileW(jpeg.c_str());
+  ASSERT_NE(Load(WritePattern(L"small.bmp", 640, 480)), 0) << "load status " << lastLoad_();
+  EXPECT_NE(Save(90, In(L"small.jpg")), 0) << "save status " << lastSave_();
+}
+
 TEST_F(NViewLibExports, ABitmapReusedForAPictureOfTheSameSizeHoldsOnlyThatPicture) {
   const int width = 16, height = 16;
   ASSERT_NE(Load(WritePattern(L"first.bmp", width, height)), 0);

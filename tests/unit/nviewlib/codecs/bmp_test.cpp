@@ -379,7 +379,7 @@ const RleCase kRleCases[] = {
     {"Rle8EndOfBitmapEndsEarly", kBiRle8, 2, 2, {1, 1, 0, 1, 2, 2}, {W, W, /**/ A, W}},
     {"Rle8DeltaPastTheTopEnds", kBiRle8, 2, 2, {1, 1, 0, 2, 0, 9, 2, 2}, {W, W, /**/ A, W}},
     {"Rle8MissingEndOfBitmapAfterTheLastRow", kBiRle8, 1, 2, {1, 1, 0, 0, 1, 2, 0, 0}, {B, /**/ A}},
-    {"Rle8MissingEndOfBitmapOnTheLastRow", kBiRle8, 2, 2, {2, 1, 0, 0, 1, 3}, {C, W, /**/ A, A}},
+    {"Rle8MissingEndOfBitmapAfterACompleteLastRow", kBiRle8, 2, 2, {2, 1, 0, 0, 2, 3}, {C, C, /**/ A, A}},
     {"Rle8HighIndex", kBiRle8, 1, 1, {1, 200, 0, 1}, {Colour(200)}},
     // Rows of 12 bytes have no padding: a pixel written past the row's end shows.
     {"Rle8RunAndAbsoluteEndingAtTheRowsEnd",
@@ -449,6 +449,12 @@ TEST(BmpRunLength, DataCutInsideARunShowWhatTheyHold) {
   // The absolute run of four has two of its pixels; the row above stays white.
   EXPECT_EQ(DecodeOk(RleFile(kBiRle8, 4, 2, {0, 4, 1, 2}), 4, 2, Status::Truncated),
             (std::vector<std::uint32_t>{W, W, W, W, /**/ A, B, W, W}));
+  // Cut inside the last row, after a run or an absolute run that leave it
+  // short: cut all the same, the rest of the row white.
+  EXPECT_EQ(DecodeOk(RleFile(kBiRle8, 2, 2, {2, 1, 0, 0, 1, 3}), 2, 2, Status::Truncated),
+            (std::vector<std::uint32_t>{C, W, /**/ A, A}));
+  EXPECT_EQ(DecodeOk(RleFile(kBiRle8, 3, 2, {3, 1, 0, 0, 0, 3, 2, 3}), 3, 2, Status::Truncated),
+            (std::vector<std::uint32_t>{B, C, W, /**/ A, A, A}));
   // An RLE24 run without its colour paints nothing.
   EXPECT_EQ(DecodeOk(RleFile(kBiRle24, 2, 2, {1, 0x30, 0x20, 0x10, 3, 0x30}), 2, 2, Status::Truncated),
             (std::vector<std::uint32_t>{W, W, /**/ 0x102030, W}));

@@ -56,9 +56,11 @@ TEST(JpegConformance, EverySuiteFileAgreesWithDjpeg) {
 }
 
 TEST(JpegConformance, OutOfScopeVariantsAreUnsupported) {
+  // 12-bit samples have a status of their own, so that the refusal says why.
+  for (const char* f : {"libjpeg-turbo/jpeg/monkey12.jpg", "jpegsuite/jpeg/extended_huffman/32x32x12_ycbcr.jpg"}) {
+    EXPECT_EQ(DecodeJpegBytes(ReadBytes(TestData(f))).status, Status::DeepSamples) << f;
+  }
   const char* files[] = {
-      "libjpeg-turbo/jpeg/monkey12.jpg",                           // 12-bit samples
-      "jpegsuite/jpeg/extended_huffman/32x32x12_ycbcr.jpg",        // 12-bit samples
       "jpegsuite/jpeg/lossless_huffman/32x32x8_ycbcr.jpg",         // lossless (SOF3)
       "jpegsuite/jpeg/lossless_arithmetic/32x32x8_grayscale.jpg",  // lossless (SOF11)
       "jpegsuite/jpeg/ls/32x32x8_grayscale.jpg",                   // JPEG-LS (SOF55)

@@ -205,6 +205,27 @@ TEST_F(CjpegFiles, FileEndingBeforeItsFirstScanIsTruncated) {
   }
 }
 
+// A scan header with no coded data after it (the file's end, or its end
+// marker) gives no row at all: refused, never a picture made up whole. A
+// little data after it is a picture cut short.
+TEST_F(CjpegFiles, FileWhoseFirstScanHasNoDataIsTruncated) {
+  for (const char* options : {"", "-progressive"}) {
+    SCOPED_TRACE(options);
+    const auto full = Cjpeg(std::string("no-scan-data") + (*options != '\0' ? "-prog" : ""), options);
+    ASSERT_TRUE(full.has_value());
+    const std::size_t sos = FirstOf(*full, 0xDA);
+    ASSERT_NE(sos, std::string::npos);
+    const std::size_t dataStart = sos + 2 + (std::size_t{(*full)[sos + 2]} << 8 | (*full)[sos + 3]);
+    std::vector<std::uint8_t> header(full->begin(), full->begin() + static_cast<std::ptrdiff_t>(dataStart));
+    EXPECT_EQ(DecodeJpegBytes(header).status, Status::Truncated);
+    std::vector<std::uint8_t> ended = header;
+    ended.insert(ended.end(), {0xFF, 0xD9});
+    EXPECT_EQ(DecodeJpegBytes(ended).status, Status::Truncated);
+    std::vector<std::uint8_t> some(full->begin(), full->begin() + static_cast<std::ptrdiff_t>(dataStart + 64));
+    EXPECT_EQ(DecodeJpegBytes(some).status, Status::Incomplete);
+  }
+}
+
 TEST_F(CjpegFiles, ProgressiveFileWithTooManyScansIsRefused) {
   const auto base = Cjpeg("many-scans", "-progressive -grayscale");
   ASSERT_TRUE(base.has_value());

@@ -44,7 +44,7 @@ constexpr Row kTable[] = {
     {JERR_INPUT_EOF, Status::Truncated, Status::CodecFailure},
     {JERR_INPUT_EMPTY, Status::Truncated, Status::CodecFailure},
     {JERR_ARITH_NOTIMPL, Status::Unsupported, Status::CodecFailure},
-    {JERR_BAD_PRECISION, Status::Unsupported, Status::CodecFailure},
+    {JERR_BAD_PRECISION, Status::DeepSamples, Status::CodecFailure},
     {JERR_SOF_UNSUPPORTED, Status::Unsupported, Status::CodecFailure},
     {JERR_CONVERSION_NOTIMPL, Status::Unsupported, Status::CodecFailure},
     {JERR_BAD_SAMPLING, Status::BadHeader, Status::CodecFailure},

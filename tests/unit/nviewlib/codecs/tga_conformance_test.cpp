@@ -160,7 +160,10 @@ TEST(TgaConformance, SuiteFilesWithoutReferenceMatchPillow) {
     const std::vector<std::uint8_t> bytes = ReadBytes(input);
     const Decoded decoded = Decode(nv::DecodeTga, bytes);
     ASSERT_EQ(decoded.status, nv::Status::Ok) << nv::StatusText(decoded.status);
-    EXPECT_EQ(Difference(decoded.picture, OverWhite(*pillow, true), 0, SignificantBits(bytes)), "");
+    // Pillow takes the fourth byte for alpha even where the descriptor
+    // declares none; we show those opaque.
+    const Picture reference = TgaDeclaresNoAlpha(bytes) ? Opaque(*pillow) : *pillow;
+    EXPECT_EQ(Difference(decoded.picture, OverWhite(reference, true), 0, SignificantBits(bytes)), "");
   }
 }
 

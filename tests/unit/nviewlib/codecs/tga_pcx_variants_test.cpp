@@ -52,7 +52,8 @@ const Variant kTgaVariants[] = {
     {"pam-mono-rle.tga", "{bin}pamtotga -mono grey.pgm > pam-mono-rle.tga", "grey.pgm", Oracle::Tgatoppm},
     {"pam-mono.tga", "{bin}pamtotga -mono -norle grey.pgm > pam-mono.tga", "grey.pgm", Oracle::Tgatoppm},
     {"pam-bw.tga", "{bin}pamtotga bw.pbm > pam-bw.tga", "bw.pbm", Oracle::Tgatoppm},
-    // With alpha; tgatoppm drops alpha, so Pillow is the second opinion.
+    // With alpha, which pamtotga does not declare (so shown opaque); tgatoppm
+    // drops alpha, so Pillow is the second opinion.
     {"pam-rgba-rle.tga", "{bin}pamtotga rgba.pam > pam-rgba-rle.tga", "rgba.pam", Oracle::Pillow},
     {"pam-rgba.tga", "{bin}pamtotga -norle rgba.pam > pam-rgba.tga", "rgba.pam", Oracle::Pillow},
 };
@@ -149,11 +150,15 @@ class Variants : public testing::Test {
       truth = ReadNetpbm(grey);
     }
     ASSERT_TRUE(truth.has_value()) << "cannot read " << truthFile;
+    // pamtotga declares no alpha bits in its RGBA files: they show opaque,
+    // as the descriptor says (and as ImageMagick shows them).
+    const bool noAlpha = TgaDeclaresNoAlpha(bytes);
+    if (noAlpha) truth = Opaque(*truth);
     EXPECT_EQ(Difference(ours.picture, OverWhite(*truth, false), v.sourceTolerance), "") << "against the source";
 
     const std::optional<Picture> oracle = OracleDecode(v.oracle, file, temp_.Path());
     ASSERT_TRUE(oracle.has_value()) << "the tool could not read its own file";
-    EXPECT_EQ(Difference(ours.picture, OverWhite(*oracle, false), 0, v.significantBits), "")
+    EXPECT_EQ(Difference(ours.picture, OverWhite(noAlpha ? Opaque(*oracle) : *oracle, false), 0, v.significantBits), "")
         << "against the tool's decoding";
   }
 

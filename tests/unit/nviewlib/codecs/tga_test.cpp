@@ -238,6 +238,70 @@ TEST(TgaDecode, ThirtyTwoBitAlphaIsCompositedOverWhite) {
   ExpectPixels(t.Build(), {{kWhite, kWhite, {7, 8, 9}}});
 }
 
+// The fourth byte is alpha only when the descriptor declares alpha bits:
+// with none declared, a writer's leftover bytes must not speckle the picture.
+TEST(TgaDecode, ThirtyTwoBitPixelsWithoutDeclaredAlphaBitsAreOpaque) {
+  Tga t;
+  t.width = 3;
+  t.depth = 32;
+  t.descriptor = 0x20;
+  t.pixels = {1, 2, 3, 0, 4, 5, 6, 77, 7, 8, 9, 200};
+  ExpectPixels(t.Build(), {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}});
+  t.imageType = 10;
+  t.pixels = {0x81, 1, 2, 3, 0, 0x00, 7, 8, 9, 255};
+  ExpectPixels(t.Build(), {{{1, 2, 3}, {1, 2, 3}, {7, 8, 9}}});
+}
+
+// A TGA 2.0 file: the picture, an extension area of `attributesType`, the footer.
+Bytes WithExtensionArea(const Tga& t, std::uint8_t attributesType) {
+  Bytes file = t.Build();
+  const std::size_t offset = file.size();
+  Bytes extension(495, 0);
+  extension[0] = 495 & 0xFF;
+  extension[1] = 495 >> 8;
+  extension[494] = attributesType;
+  file.insert(file.end(), extension.begin(), extension.end());
+  for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(offset >> (8 * i)));
+  for (int i = 0; i < 4; ++i) file.push_back(0);
+  const std::string signature = "TRUEVISION-XFILE.";
+  file.insert(file.end(), signature.begin(), signature.end());
+  file.push_back(0);
+  return file;
+}
+
+// The extension area's attributes type 0 (no alpha), 1 or 2 (undefined data
+// in the alpha bits) makes every pixel opaque, whatever the descriptor
+// says; 3 and 4 keep the alpha.
+TEST(TgaDecode, ExtensionAreaSayingNoAlphaMakesThePictureOpaque) {
+  Tga t;
+  t.width = 2;
+  t.depth = 32;
+  t.descriptor = 0x28;
+  t.pixels = {1, 2, 3, 0, 4, 5, 6, 128};
+  for (const std::uint8_t type : {0, 1, 2}) {
+    SCOPED_TRACE(type);
+    ExpectPixels(WithExtensionArea(t, type), {{{1, 2, 3}, {4, 5, 6}}});
+  }
+  for (const std::uint8_t type : {3, 4}) {
+    SCOPED_TRACE(type);
+    ExpectPixels(WithExtensionArea(t, type), {{kWhite, {129, 130, 130}}});
+  }
+  // The 16-bit attribute bit, and grey with alpha, alike.
+  Tga sixteen;
+  sixteen.depth = 16;
+  sixteen.descriptor = 0x21;
+  sixteen.width = 2;
+  sixteen.pixels = {0x1F, 0x00, 0x1F, 0x80};  // blue 31; bit 15 clear (transparent if alpha), then set
+  ExpectPixels(WithExtensionArea(sixteen, 0), {{{255, 0, 0}, {255, 0, 0}}});
+  ExpectPixels(WithExtensionArea(sixteen, 3), {{kWhite, {255, 0, 0}}});
+  Tga grey;
+  grey.imageType = 3;
+  grey.depth = 16;
+  grey.descriptor = 0x28;
+  grey.pixels = {90, 0};
+  ExpectPixels(WithExtensionArea(grey, 2), {{{90, 90, 90}}});
+}
+
 TEST(TgaDecode, GreyAndGreyWithAlpha) {
   Tga t;
   t.imageType = 3;

@@ -94,15 +94,25 @@ TEST(AtomicFile, MissingFolderRefusesToOpenAndCreatesNothing) {
   EXPECT_TRUE(Entries(folder.Path()).empty());
 }
 
-TEST(AtomicFile, TargetThatIsAFolderFailsAtCommitAndLeavesNoTemporaryFile) {
+// A folder under the target's name is found before a byte is written, and
+// one that comes while the file is written fails the commit; either way it
+// is said, the folder stays and no temporary file is left.
+TEST(AtomicFile, TargetThatIsAFolderFailsSaysSoAndLeavesNoTemporaryFile) {
   ScratchFolder folder;
   fs::create_directories(folder / "out.jpg" / "inside");
   nv::AtomicFile file;
-  ASSERT_TRUE(file.Open(folder / "out.jpg"));
-  ASSERT_TRUE(file.Write("x", 1));
-  EXPECT_FALSE(file.Commit());
+  EXPECT_FALSE(file.Open(folder / "out.jpg"));
+  EXPECT_EQ(file.Failure(), nv::Status::FolderInTheWay);
   EXPECT_TRUE(fs::is_directory(folder / "out.jpg" / "inside"));
   EXPECT_EQ(Entries(folder.Path()), std::set<std::string>{"out.jpg"});
+
+  ASSERT_TRUE(file.Open(folder / "late.jpg"));
+  ASSERT_TRUE(file.Write("x", 1));
+  fs::create_directories(folder / "late.jpg" / "inside");
+  EXPECT_FALSE(file.Commit());
+  EXPECT_EQ(file.Failure(), nv::Status::FolderInTheWay);
+  EXPECT_TRUE(fs::is_directory(folder / "late.jpg" / "inside"));
+  EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"out.jpg", "late.jpg"}));
 }
 
 TEST(AtomicFile, ReadOnlyFolderRefusesAndKeepsTheOldFile) {
@@ -170,6 +180,9 @@ TEST(AtomicFile, OnlyItsOwnTemporaryNamesAreTakenForOrphans) {
   for (const auto& c : cases) EXPECT_EQ(nv::IsTemporaryName(c.name), c.ours) << c.name;
 }
 
+// What a save killed in the middle leaves: the start of a JPEG file.
+std::string JpegStart(std::size_t size) { return "\xFF\xD8\xFF\xE0" + Pattern(size); }
+
 // Makes `path` look as old as a file a killed save left an hour ago.
 void AgeFile(const fs::path& path) {
   fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
@@ -178,10 +191,18 @@ void AgeFile(const fs::path& path) {
 TEST(AtomicFile, TheFirstSaveIntoAFolderRemovesWhatKilledSavesLeft) {
   ScratchFolder folder;
   // Left by a killed save: nobody holds it.
-  WriteText(folder / "~nvl31337-0.tmp", Pattern(5000));
+  WriteText(folder / "~nvl31337-0.tmp", JpegStart(5000));
   AgeFile(folder / "~nvl31337-0.tmp");
+  // Killed before its first write.
+  WriteText(folder / "~nvl31340-0.tmp", "");
+  AgeFile(folder / "~nvl31340-0.tmp");
+  // A user's files that merely have such names.
+  WriteText(folder / "~nvl2024-12.tmp", "notes of 2024");
+  AgeFile(folder / "~nvl2024-12.tmp");
+  WriteText(folder / "~nvl7-1.tmp", "\xFF\xD8");
+  AgeFile(folder / "~nvl7-1.tmp");
   // A save running in another process holds its temporary file locked.
-  WriteText(folder / "~nvl31338-0.tmp", "being written");
+  WriteText(folder / "~nvl31338-0.tmp", JpegStart(13));
   AgeFile(folder / "~nvl31338-0.tmp");
   const int running = ::open((folder / "~nvl31338-0.tmp").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(running, 0);
@@ -198,8 +219,10 @@ TEST(AtomicFile, TheFirstSaveIntoAFolderRemovesWhatKilledSavesLeft) {
   WriteText(folder / "in.bmp", std::string(bitmap.begin(), bitmap.end()));
   ASSERT_EQ(library.Load(folder / "in.bmp"), nv::Status::Ok);
   ASSERT_EQ(library.SaveAsJpeg(85, folder / "out.jpg"), nv::Status::Ok);
-  EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"in.bmp", "out.jpg", "~nvl31338-0.tmp", "holiday.tmp",
-                                                           "~nvl31339-0.tmp", "outside"}));
+  EXPECT_EQ(Entries(folder.Path()),
+            (std::set<std::string>{"in.bmp", "out.jpg", "~nvl31338-0.tmp", "holiday.tmp", "~nvl31339-0.tmp", "outside",
+                                   "~nvl2024-12.tmp", "~nvl7-1.tmp"}));
+  EXPECT_EQ(ReadText(folder / "~nvl2024-12.tmp"), "notes of 2024");
   EXPECT_EQ(ReadText(folder / "outside" / "keep.txt"), "outside");
   ::close(running);
 
@@ -215,7 +238,7 @@ TEST(AtomicFile, ASaveKilledWhileWritingLeavesAFileTheNextOneRemoves) {
   if (child == 0) {
     // The save dies as under kill -9: no destructor runs.
     nv::AtomicFile file;
-    if (!file.Open(folder / "out.jpg") || !file.Write("part of a picture", 17)) ::_exit(1);
+    if (!file.Open(folder / "out.jpg") || !file.Write("\xFF\xD8\xFF\xE0 part of a picture", 22)) ::_exit(1);
     ::_exit(0);
   }
   int status = 0;

@@ -1,5 +1,5 @@
 // A file's bytes read into memory: exactly the file's bytes, what cannot be
-// read and why, pipes read to their end, and the buffer kept for small files
+// read and why, pipes and devices refused unread, and the buffer kept for small files
 // only.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -74,22 +74,45 @@ TEST(FileReader, SaysWhyAFileCannotBeRead) {
   }
 }
 
-TEST(FileReader, PipeIsReadToItsEnd) {
+TEST(FileReader, APipeOrADeviceIsRefusedUnread) {
   ScratchFolder folder;
-  const fs::path pipe = folder / "pipe";
+  const fs::path pipe = folder / "pipe.bmp";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  // A few bytes, whose writer may be gone before they are read, and more
-  // than a pipe holds and than one chunk of reading.
-  for (const std::size_t size : {std::size_t{10}, std::size_t{200'000}, std::size_t{17} * 1024 * 1024}) {
-    SCOPED_TRACE(size);
-    const Bytes bytes = Pattern(size);
-    std::thread writer([&] { WriteBytes(pipe, bytes); });
+  // No writer ever comes to the FIFO, and /dev/zero never ends: either would
+  // hold the reader for good.
+  for (const fs::path& path : {pipe, fs::path("/dev/zero"), fs::path("/dev/null")}) {
+    SCOPED_TRACE(path.string());
     FileReader reader;
-    const Status status = reader.Read(pipe);
-    writer.join();
-    ASSERT_EQ(status, Status::Ok);
-    EXPECT_EQ(BytesOf(reader), bytes);
+    EXPECT_EQ(reader.Read(path), Status::NotAFile);
+    EXPECT_TRUE(reader.Bytes().empty());
   }
+}
+
+TEST(FileReader, DeviceNamesAreKnownInAnyFolderAndWithAnyExtension) {
+  const struct {
+    const wchar_t* path;
+    bool device;
+  } cases[] = {
+      {L"C:\\Pictures\\com1.bmp", true},
+      {L"COM1", true},
+      {L"con", true},
+      {L"nul.gif", true},
+      {L"D:lpt1.bmp", true},
+      {L"C:\\x\\Aux .tga", true},
+      {L"\\\\.\\COM7", true},
+      {L"//./pipe/p", true},
+      {L"C:\\x\\conout$", true},
+      {L"C:\\x\\com\u00B9.bmp", true},
+      {L"C:\\com1\\a.bmp", false},
+      {L"com10.bmp", false},
+      {L"com0.bmp", false},
+      {L"console.bmp", false},
+      {L"C:\\x\\nul2.gif", false},
+      {L"\\\\?\\C:\\a.bmp", false},
+      {L"a.con", false},
+      {L"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(nv::NamesDevice(c.path), c.device) << fs::path(c.path).string();
 }
 
 TEST(FileReader, KeepsASmallBufferAndGivesBackALargeOne) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "LoadStatus.h"
 #include "MemoryCanvas.h"
 #include "codecs/JpegWriter.h"
 #include "jpeg_inspect.h"
@@ -246,7 +247,7 @@ TEST_F(LibraryTest, SaveWritesAJpegOfTheCurrentPictureOverAnOldFile) {
 
 TEST_F(LibraryTest, SaveIntoAMissingFolderFailsAndCreatesNothing) {
   ASSERT_EQ(library_.Load(Write("in.bmp", Bmp(4, 4))), nv::Status::Ok);
-  EXPECT_EQ(library_.SaveAsJpeg(85, folder_ / "missing" / "out.jpg"), nv::Status::IoError);
+  EXPECT_EQ(library_.SaveAsJpeg(85, folder_ / "missing" / "out.jpg"), nv::Status::NoFolder);
   EXPECT_EQ(Entries(folder_.Path()), std::set<std::string>{"in.bmp"});
 }
 
@@ -254,7 +255,7 @@ TEST_F(LibraryTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
   if (!folder_.MakeReadOnly("ro", [](const fs::path& f) { WriteText(f / "out.jpg", "old picture"); }))
     GTEST_SKIP() << "SKIPPED: a read-only bind mount needs mount privileges";
   ASSERT_EQ(library_.Load(Write("in.bmp", Bmp(4, 4))), nv::Status::Ok);
-  EXPECT_EQ(library_.SaveAsJpeg(85, folder_ / "ro" / "out.jpg"), nv::Status::IoError);
+  EXPECT_EQ(library_.SaveAsJpeg(85, folder_ / "ro" / "out.jpg"), nv::Status::AccessDenied);
   EXPECT_EQ(ReadText(folder_ / "ro" / "out.jpg"), "old picture");
   EXPECT_EQ(Entries(folder_ / "ro"), std::set<std::string>{"out.jpg"});
 }
@@ -270,9 +271,42 @@ TEST_F(LibraryTest, SaveOnAFullDiskKeepsTheOldFileAndLeavesNoPart) {
   for (int y = 0; y < 400; ++y)
     for (int x = 0; x < 1200; ++x)
       noise.Row(y)[x] = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 24);
-  EXPECT_EQ(nv::WriteJpegFile(noise, 100, nullptr, folder_ / "tiny" / "out.jpg"), nv::Status::IoError);
+  EXPECT_EQ(nv::WriteJpegFile(noise, 100, nullptr, folder_ / "tiny" / "out.jpg"), nv::Status::DiskFull);
   EXPECT_EQ(ReadText(folder_ / "tiny" / "out.jpg"), old);
   EXPECT_EQ(Entries(folder_ / "tiny"), std::set<std::string>{"out.jpg"});
+}
+
+TEST_F(LibraryTest, SaveWhereAFolderHasTheNameSaysSoAndWritesNothing) {
+  ASSERT_EQ(library_.Load(Write("in.bmp", Bmp(4, 4))), nv::Status::Ok);
+  fs::create_directory(folder_ / "out.jpg");
+  EXPECT_EQ(library_.SaveAsJpeg(85, folder_ / "out.jpg"), nv::Status::FolderInTheWay);
+  EXPECT_EQ(Entries(folder_.Path()), (std::set<std::string>{"in.bmp", "out.jpg"}));
+  EXPECT_TRUE(fs::is_directory(folder_ / "out.jpg"));
+}
+
+// What the exports tell their callers: a load that ran out of memory is no
+// read error (the file is fine, and the next load may work), and each cause
+// of a failed save has its own code.
+TEST(LibraryStatus, EachOutcomeKeepsItsOwnCode) {
+  EXPECT_EQ(nv::LoadStatusOf(nv::Status::OutOfMemory), nv::LoadStatus::NoMemory);
+  EXPECT_EQ(nv::LoadStatusOf(nv::Status::IoError), nv::LoadStatus::Unreadable);
+  EXPECT_EQ(nv::LoadStatusOf(nv::Status::NotAFile), nv::LoadStatus::NotAFile);
+  EXPECT_EQ(nv::LoadStatusOf(nv::Status::DeepSamples), nv::LoadStatus::DeepSamples);
+  const struct {
+    nv::Status status;
+    nv::SaveStatus save;
+  } saves[] = {{nv::Status::Ok, nv::SaveStatus::Written},
+               {nv::Status::NoPicture, nv::SaveStatus::NoPicture},
+               {nv::Status::InUse, nv::SaveStatus::InUse},
+               {nv::Status::FolderInTheWay, nv::SaveStatus::FolderInTheWay},
+               {nv::Status::OutOfMemory, nv::SaveStatus::NoMemory},
+               {nv::Status::TooLarge, nv::SaveStatus::NoMemory},
+               {nv::Status::AccessDenied, nv::SaveStatus::AccessDenied},
+               {nv::Status::DiskFull, nv::SaveStatus::DiskFull},
+               {nv::Status::NoFolder, nv::SaveStatus::NoFolder},
+               {nv::Status::IoError, nv::SaveStatus::WriteError},
+               {nv::Status::CodecFailure, nv::SaveStatus::WriteError}};
+  for (const auto& c : saves) EXPECT_EQ(nv::SaveStatusOf(c.status), c.save) << nv::StatusText(c.status);
 }
 
 TEST_F(LibraryTest, ClearDropsThePicture) {

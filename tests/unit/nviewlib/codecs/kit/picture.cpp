@@ -70,6 +70,16 @@ void ExpectDecodedPixels(DecodeFn decode, const std::vector<std::uint8_t>& file,
   }
 }
 
+bool TgaDeclaresNoAlpha(const std::vector<std::uint8_t>& file) {
+  return file.size() >= 18 && (file[2] == 2 || file[2] == 10) && file[16] == 32 && (file[17] & 0x0F) == 0;
+}
+
+Picture Opaque(Picture picture) {
+  if (picture.channels != 4) return picture;
+  for (std::size_t i = 3; i < picture.samples.size(); i += 4) picture.samples[i] = 255;
+  return picture;
+}
+
 Picture OverWhite(const Picture& reference, bool zeroAlphaIsOpaque) {
   Picture p{reference.width, reference.height, {}, 3, reference.maxValue};
   const std::size_t count = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);

@@ -66,6 +66,13 @@ void ExpectDecodedPixels(DecodeFn decode, const std::vector<std::uint8_t>& file,
 // `zeroAlphaIsOpaque`: an alpha channel that is zero everywhere means none.
 Picture OverWhite(const Picture& reference, bool zeroAlphaIsOpaque);
 
+// A 32-bit true-colour TGA file whose descriptor declares no alpha bits
+// (pamtotga writes its RGBA files so): its fourth bytes are no alpha, and
+// it shows opaque.
+bool TgaDeclaresNoAlpha(const std::vector<std::uint8_t>& file);
+// The picture with every alpha sample made opaque.
+Picture Opaque(Picture picture);
+
 // "" when the pictures agree, else the size mismatch or the first pixels
 // that differ and how many do. `tolerance` accepts samples that far apart;
 // `significantBits` < 8 compares only the top bits of each sample (decoders
