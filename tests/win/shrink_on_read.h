@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "unix_side.h"
+
 namespace wintest {
 
 class ShrinkOnRead {
@@ -66,17 +68,7 @@ class ShrinkOnRead {
     return std::wstring(temp) + L"shrink-on-read-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
            std::to_wstring(InterlockedIncrement(&count)) + L".txt";
   }
-  static std::string UnixName(const std::wstring& path) {
-    using UnixNameFn = char*(__cdecl*)(const wchar_t*);
-    const auto toUnix = reinterpret_cast<UnixNameFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (toUnix == nullptr) return {};
-    char* name = toUnix(path.c_str());
-    if (name == nullptr) return {};
-    std::string result = name;
-    HeapFree(GetProcessHeap(), 0, name);
-    return result;
-  }
+  static std::string UnixName(const std::wstring& path) { return wintest::UnixName(path); }
   static std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
   std::string State() const {
     const HANDLE file =
