@@ -1,3 +1,5 @@
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -21,8 +23,17 @@ void TakeTasks(std::atomic<int>& next, int count, TaskRunner::Task task, void* c
 
 class PosixTaskRunner final : public TaskRunner {
  public:
+  // The processors this process may run on (taskset, a container's share),
+  // not all the machine has.
   int Parallelism() const override {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxThreads);
+    int processors = 0;
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) processors = CPU_COUNT(&allowed);
+#endif
+    if (processors == 0) processors = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(processors, 1, kMaxThreads);
   }
 
   void Run(int count, Task task, void* context) override {

@@ -9,6 +9,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "codecs/TaskRunner.h"
 
@@ -66,10 +68,20 @@ void CALLBACK RunJob(PTP_CALLBACK_INSTANCE instance, PVOID parameter) {
 
 class Win32TaskRunner final : public TaskRunner {
  public:
+  // The processors this process may run on: a process held to two of
+  // sixteen (by its parent, or by start /affinity) would only queue the
+  // threads of the other fourteen behind each other.
   int Parallelism() const override {
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    return std::clamp(static_cast<int>(info.dwNumberOfProcessors), 1, kMaxThreads);
+    DWORD_PTR process = 0, system = 0;
+    int processors = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) != 0)
+      processors = std::popcount(static_cast<std::uintptr_t>(process));
+    if (processors == 0) {
+      SYSTEM_INFO info;
+      GetSystemInfo(&info);
+      processors = static_cast<int>(info.dwNumberOfProcessors);
+    }
+    return std::clamp(processors, 1, kMaxThreads);
   }
 
   void Run(int count, Task task, void* context) override {

@@ -2,7 +2,15 @@
 // tasks there are against its threads, and only returns when all have ended.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sched.h>
+#endif
+
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "codecs/TaskRunner.h"
@@ -35,6 +43,79 @@ TEST(PlatformTaskRunner, RunsEveryTaskOnceAndWaitsForAll) {
         ASSERT_EQ(tally.runs[static_cast<std::size_t>(i)].load(), 1) << "task " << i << " of " << count;
     }
   }
+}
+
+// The processors the process may use, held to the first `count` of them
+// while it lives, and given back after.
+class HeldToProcessors {
+ public:
+  explicit HeldToProcessors(int count) {
+#ifdef _WIN32
+    DWORD_PTR system = 0;
+    GetProcessAffinityMask(GetCurrentProcess(), &original_, &system);
+    DWORD_PTR held = 0;
+    int taken = 0;
+    for (DWORD_PTR bit = 1; bit != 0 && taken < count; bit <<= 1) {
+      if ((original_ & bit) != 0) {
+        held |= bit;
+        ++taken;
+      }
+    }
+    available_ = std::popcount(static_cast<std::uintptr_t>(original_));
+    ok_ = taken == count && SetProcessAffinityMask(GetCurrentProcess(), held) != 0;
+#else
+    CPU_ZERO(&original_);
+    sched_getaffinity(0, sizeof original_, &original_);
+    available_ = CPU_COUNT(&original_);
+    cpu_set_t held;
+    CPU_ZERO(&held);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+      if (CPU_ISSET(cpu, &original_)) {
+        CPU_SET(cpu, &held);
+        ++taken;
+      }
+    }
+    ok_ = taken == count && sched_setaffinity(0, sizeof held, &held) == 0;
+#endif
+  }
+  ~HeldToProcessors() {
+#ifdef _WIN32
+    SetProcessAffinityMask(GetCurrentProcess(), original_);
+#else
+    sched_setaffinity(0, sizeof original_, &original_);
+#endif
+  }
+  HeldToProcessors(const HeldToProcessors&) = delete;
+  HeldToProcessors& operator=(const HeldToProcessors&) = delete;
+  bool Ok() const { return ok_; }
+  int Available() const { return available_; }
+
+ private:
+#ifdef _WIN32
+  DWORD_PTR original_ = 0;
+#else
+  cpu_set_t original_;
+#endif
+  int available_ = 0;
+  bool ok_ = false;
+};
+
+// A process held to fewer processors than the machine has (by taskset, by
+// its parent) runs no more threads at once than it has processors for.
+TEST(PlatformTaskRunner, RunsNoMoreThreadsThanTheProcessMayUse) {
+  nv::TaskRunner& runner = nv::PlatformTaskRunner();
+  const int unheld = runner.Parallelism();
+  for (const int count : {1, 2}) {
+    HeldToProcessors held(count);
+    if (!held.Ok())
+      GTEST_SKIP() << "cannot hold the process to " << count << " of " << held.Available() << " processors";
+    EXPECT_EQ(runner.Parallelism(), std::min(count, unheld)) << count << " processors";
+    Tally tally(10);
+    runner.Run(10, CountRun, &tally);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(tally.runs[static_cast<std::size_t>(i)].load(), 1) << "task " << i;
+  }
+  EXPECT_EQ(runner.Parallelism(), unheld);
 }
 
 }  // namespace
