@@ -3,14 +3,14 @@
 # library alone under Wine, against cjpeg and ImageMagick. See bench/README.md.
 #
 #   bench/run-wine.sh             every part, 5 rounds
-#   bench/run-wine.sh 9 bmp48     9 rounds of one part (bmp48 mixed memory many perfile)
+#   bench/run-wine.sh 9 bmp48     9 rounds of one part (bmp48 mixed memory many perfile percore)
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
 PYTHON=/usr/bin/python3   # Debian's, with Pillow
 JOBS="${JOBS:-4}"
-for tool in "$PYTHON" /usr/bin/convert /usr/bin/mogrify /usr/bin/cjpeg wine Xvfb; do
+for tool in "$PYTHON" /usr/bin/convert /usr/bin/mogrify /usr/bin/cjpeg wine Xvfb taskset xargs; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 

@@ -3,7 +3,7 @@
 ImageMagick, and the library alone through its exports.
 
     bench/run-wine.sh                       builds, makes the corpus, runs this
-    bench/wine_bench.py [ROUNDS] [PART...]  PART: bmp48 mixed memory many perfile
+    bench/wine_bench.py [ROUNDS] [PART...]  PART: bmp48 mixed memory many perfile percore
 
 Timings (parts bmp48 and mixed) come in interleaved rounds: each round runs
 every command once, in turn, so that load from elsewhere on the machine falls
@@ -43,8 +43,15 @@ program's resident size and GDI objects (bench/win32/gdi_watch.cpp) as the
 files are done. Part perfile: the program's own cost per file, the
 unattended batch over 200 copies of a 1x1 BMP against one copy (the
 difference over 199), beside the library's calls for the same 200 files.
+Part percore: on 1, 2 and all processors, the batch's own cost (24 of the
+3000x2000 BMPs, and the 18 mixed files, less the same batch over one 1x1 BMP,
+which is Wine's start and end of the process and window) against a peer run
+on as many files at once as there are processors (`xargs -P N` of cjpeg, and
+of ImageMagick's convert), everything pinned with taskset to the same
+processors.
 """
 import os
+import shlex
 import shutil
 import signal
 import statistics
@@ -329,6 +336,103 @@ def per_file(rounds, count=200):
     print(f"library's calls (dll_bench.exe, load + save) per file: {statistics.median(inside) / count:.2f} ms")
 
 
+def pinned_env(cpus):
+    """The environment of a run on `cpus`: Wines that know WINE_CPU_TOPOLOGY
+    report that many processors; others (Debian's 8.0) report the machine's,
+    and the process's affinity mask says which it may use."""
+    return dict(ENV, WINE_CPU_TOPOLOGY="%d:%s" % (len(cpus), ",".join(str(c) for c in cpus)))
+
+
+def timed_in(argv, env):
+    start = time.perf_counter()
+    child = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, _ = os.wait4(child.pid, 0)
+    wall = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"wine_bench: {argv} failed ({status})")
+    return wall
+
+
+def per_core(rounds):
+    """Our batch's own cost against peers that use N processors the way batch
+    converters do: one file per processor."""
+    cores = sorted(os.sched_getaffinity(0))
+    counts = [n for n in (1, 2) if n < len(cores)] + [len(cores)]
+    tiny = os.path.join(WORK, "percore-tiny")
+    shutil.rmtree(tiny, ignore_errors=True)
+    os.makedirs(tiny)
+    with open(os.path.join(tiny, "p000.bmp"), "wb") as out:
+        out.write(tiny_bmp())
+    bmp24 = os.path.join(WORK, "percore-bmp24")
+    shutil.rmtree(bmp24, ignore_errors=True)
+    os.makedirs(bmp24)
+    for entry in sorted(e for e in os.listdir(os.path.join(CORPUS, "bmp48")) if e.endswith(".bmp"))[:24]:
+        os.link(os.path.join(CORPUS, "bmp48", entry), os.path.join(bmp24, entry))
+    mixed = Folder("mixed", ALL_FORMATS).path
+
+    def sources(path):
+        return [e for e in sorted(os.listdir(path)) if not e.endswith(".jpg")]
+
+    def reset(path):
+        for entry in os.listdir(path):
+            if entry.endswith(".jpg"):
+                os.remove(os.path.join(path, entry))
+
+    def peer(path, n, tool):
+        files = " ".join(shlex.quote(e) for e in sources(path))
+        return ["sh", "-c", f"cd {shlex.quote(path)} && printf '%s\\n' {files} | xargs -P {n} -I{{}} {tool}"]
+
+    cjpeg = "cjpeg -optimize -quality 85 -outfile {}.jpg {}"
+    convert = "/usr/bin/convert -limit thread 1 {} -quality 85 -define jpeg:optimize-coding=true {}.jpg"
+    programs = {"": os.path.join(APP, "dodozuzado.exe")}
+    before = os.environ.get("BENCH_BEFORE")
+    if before:
+        programs[", before"] = os.path.join(before, "dodozuzado.exe")
+    sets = [("24 BMP 3000x2000", bmp24, "*.bmp", "cjpeg", cjpeg),
+            ("18 mixed files, six kinds", mixed, ALL_FORMATS, "ImageMagick", convert)]
+    walls = {}
+    loads = [os.getloadavg()]
+    for round_number in range(rounds + 1):
+        for name, path, pattern, _, tool in sets:
+            set_settings(pattern, unattended=True)
+            for n in counts:
+                cpus = cores[:n]
+                env = pinned_env(cpus)
+                pin = ["taskset", "-c", ",".join(str(c) for c in cpus)]
+                runs = {"peer": (pin + peer(path, n, tool), path)}
+                for suffix, program in programs.items():
+                    runs["batch" + suffix] = (pin + ["wine", program, "?" + winpath(path)], path)
+                    runs["one tiny file" + suffix] = (pin + ["wine", program, "?" + winpath(tiny)], tiny)
+                for who, (argv, where) in runs.items():
+                    reset(where)
+                    wall = timed_in(argv, env)
+                    done = sum(1 for e in os.listdir(where) if e.endswith(".jpg"))
+                    if done != len(sources(where)):
+                        sys.exit(f"wine_bench: {argv} wrote {done} of {len(sources(where))} files")
+                    if round_number > 0:
+                        walls.setdefault((name, n, who), []).append(wall)
+        loads.append(os.getloadavg())
+    reset(tiny)
+    reset(bmp24)
+    reset(mixed)
+    print(f"\npercore: {rounds} interleaved rounds after a warm-up round, each command pinned "
+          f"(taskset) to the first N processors; load average (1 min) "
+          f"{min(l[0] for l in loads):.1f}-{max(l[0] for l in loads):.1f}")
+    print("| folder | N | program | batch | one tiny file | batch's own cost | per picture | peer, N at once | ratio |")
+    print("|:---|---:|:---|---:|---:|---:|---:|---:|---:|")
+    for name, path, _, peer_name, _ in sets:
+        pictures = len(sources(path))
+        for n in counts:
+            other = walls[(name, n, "peer")]
+            for suffix in programs:
+                batch, one = walls[(name, n, "batch" + suffix)], walls[(name, n, "one tiny file" + suffix)]
+                own = statistics.median(b - a for b, a in zip(batch, one))
+                ratio = statistics.median((b - a) / p for b, a, p in zip(batch, one, other))
+                print(f"| {name} | {n} | {'before' if suffix else 'now'} | {statistics.median(batch):.2f} s | "
+                      f"{statistics.median(one):.2f} s | {own:.2f} s | {own / pictures * 1000:.1f} ms | "
+                      f"{peer_name} {statistics.median(other):.2f} s | **{ratio:.2f}** |")
+
+
 def main():
     args = sys.argv[1:]
     rounds = int(args.pop(0)) if args and args[0].isdigit() else 5
@@ -354,6 +458,8 @@ def main():
                 many()
             elif part == "perfile":
                 per_file(rounds)
+            elif part == "percore":
+                per_core(rounds)
             else:
                 sys.exit(f"wine_bench: unknown part {part}")
     finally:
