@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "AtomicFile.h"
 #include "LoadStatus.h"
+#include "PlainBitmapLoad.h"
 #include "codecs/Cpu.h"
 #include "codecs/Decoder.h"
 #include "codecs/JpegWriter.h"
@@ -68,6 +70,11 @@ Status Library::Load(const std::filesystem::path& path) {
   } recycled{reader_};
   Status decoded = Status::Ok;
   try {
+    if (const std::optional<Status> plain = LoadPlainBitmap(path, makeCanvas_, canvas, PlatformTaskRunner())) {
+      if (*plain != Status::Ok) return *plain;
+      picture_ = std::move(canvas);
+      return Status::Ok;
+    }
     if (const Status read = reader_.Read(path); read != Status::Ok) return read;
     if (reader_.Bytes().empty()) return Status::EmptyFile;
     canvas = makeCanvas_();

@@ -139,8 +139,11 @@ Status ComputeCoefficientsInStrips(Canvas& canvas, int quality, int mcuHeight, c
                                    TaskRunner& runner, SymbolCounts& counts, std::vector<StripShare>& shares) {
   const int height = canvas.Height();
   const int mcuRows = (height + mcuHeight - 1) / mcuHeight;
+  // One thread makes one strip: libjpeg's own pass then codes it, with no
+  // strips to join.
+  const int threads = runner.Parallelism();
   const int count =
-      std::clamp(std::min(runner.Parallelism() * kStripsPerThread, mcuRows / kMinMcuRowsPerStrip), 1, mcuRows);
+      threads <= 1 ? 1 : std::clamp(std::min(threads * kStripsPerThread, mcuRows / kMinMcuRowsPerStrip), 1, mcuRows);
   std::vector<Strip> strips(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     // Strip i holds MCU rows [first, last): the rows shared out evenly.

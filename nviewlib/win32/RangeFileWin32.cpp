@@ -1,0 +1,61 @@
+// The Windows side of RangeFile: each read names its offset, so reads from
+// several threads do not share a file position.
+#include <windows.h>
+
+#include "FileReader.h"
+#include "RangeFile.h"
+
+namespace nv {
+
+namespace {
+
+HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN;
+
+}  // namespace
+
+RangeFile::~RangeFile() {
+  if (handle_ != -1) CloseHandle(AsHandle(handle_));
+}
+
+bool RangeFile::Open(const std::filesystem::path& path) {
+  // A device is never opened (FileReader says why): opening one may wait.
+  if (NamesDevice(path.wstring())) return false;
+  // As FileReader opens it: share reading only, unless another program
+  // already has it open for writing.
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, kFlags, nullptr);
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
+    file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, kFlags, nullptr);
+  }
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(file, &size) == 0 || GetFileType(file) != FILE_TYPE_DISK || size.QuadPart < 0) {
+    CloseHandle(file);
+    return false;
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+  size_ = static_cast<std::uint64_t>(size.QuadPart);
+  return true;
+}
+
+Status RangeFile::ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t size) const {
+  while (size > 0) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    const DWORD asked = size > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(size);
+    DWORD got = 0;
+    if (ReadFile(AsHandle(handle_), into, asked, &got, &at) == 0) {
+      return GetLastError() == ERROR_LOCK_VIOLATION ? Status::InUse : Status::IoError;
+    }
+    if (got == 0) return Status::IoError;  // cut by someone else while we read it
+    into += got;
+    offset += got;
+    size -= got;
+  }
+  return Status::Ok;
+}
+
+}  // namespace nv
