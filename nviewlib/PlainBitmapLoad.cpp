@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <vector>
 
 #include "FileReader.h"
@@ -17,9 +19,10 @@ namespace {
 
 // Enough of the file for any header and palette in front of the pixels.
 constexpr std::size_t kHeadBytes = std::size_t{64} << 10;
-// A band of rows read at once: about as much as a processor's cache keeps
-// until its rows are put in order.
-constexpr std::size_t kBandBytes = std::size_t{256} << 10;
+// A band of rows is read in one call (under Wine every read is a round trip
+// to its server, about 25 microseconds), and no band is larger than this,
+// so that its rows are still in a cache when they are put in order.
+constexpr std::uint64_t kMaxBandBytes = std::uint64_t{4} << 20;
 
 struct Bands {
   const RangeFile* file = nullptr;
@@ -53,9 +56,22 @@ void ReadBand(void* context, int index) {
     return;
   }
   if (bands.topDown) return;
+  // Row by row through a copy of one: three copies a pair, each of whole
+  // rows, where a swap would go byte by byte.
+  std::vector<std::uint8_t> row;
+  try {
+    row.resize(bands.stride);
+  } catch (const std::bad_alloc&) {
+    int expected = static_cast<int>(Status::Ok);
+    bands.failure.compare_exchange_strong(expected, static_cast<int>(Status::OutOfMemory));
+    return;
+  }
   for (int a = 0, b = last - first - 1; a < b; ++a, --b) {
     std::uint8_t* upper = band + static_cast<std::size_t>(a) * bands.stride;
-    std::swap_ranges(upper, upper + bands.stride, band + static_cast<std::size_t>(b) * bands.stride);
+    std::uint8_t* lower = band + static_cast<std::size_t>(b) * bands.stride;
+    std::memcpy(row.data(), upper, bands.stride);
+    std::memcpy(upper, lower, bands.stride);
+    std::memcpy(lower, row.data(), bands.stride);
   }
 }
 
@@ -97,7 +113,13 @@ std::optional<Status> LoadPlainBitmap(const std::filesystem::path& path,
   bands.rows = canvas->Row(0);
   bands.stride = stride;
   bands.height = height;
-  bands.rowsPerBand = static_cast<int>(std::max<std::size_t>(1, kBandBytes / stride));
+  // Two bands a thread at least, so that one slowed by the rest of the
+  // machine holds up the others less, and as many for each thread.
+  const int threads = runner.Parallelism();
+  const std::uint64_t pixelBytes = static_cast<std::uint64_t>(height) * stride;
+  int count = std::max<int>(threads * 2, static_cast<int>((pixelBytes + kMaxBandBytes - 1) / kMaxBandBytes));
+  count = (count + threads - 1) / threads * threads;
+  bands.rowsPerBand = std::max(1, (height + count - 1) / count);
   bands.topDown = header.topDown;
   runner.Run((height + bands.rowsPerBand - 1) / bands.rowsPerBand, ReadBand, &bands);
   return static_cast<Status>(bands.failure.load());

@@ -3,8 +3,6 @@
 // decoder makes from the file's bytes, whatever the row order, the rows'
 // padding, the file's end and the bands' order; every other bitmap takes the
 // decoder's own path.
-#include "PlainBitmapLoad.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,6 +14,7 @@
 
 #include "Library.h"
 #include "MemoryCanvas.h"
+#include "PlainBitmapLoad.h"
 #include "codecs/Decoder.h"
 #include "nviewlib_test_folder.h"
 
@@ -88,7 +87,7 @@ TEST(PlainBitmapLoad, GivesThePictureTheDecoderMakes) {
       {"top-down, rows padded by 3", 603, 401, true, 0, 0},
       {"bottom-up, last row without its padding", 1001, 250, false, 1, 0},
       {"bottom-up, bytes after the pixels", 999, 300, false, 0, 777},
-      {"wide rows, two a band", 30000, 9, false, 0, 0},
+      {"wide rows, few of them", 30000, 9, false, 0, 0},
   };
   nvtest::ScratchFolder folder;
   unsigned seed = 1;
@@ -133,8 +132,8 @@ TEST(PlainBitmapLoad, OtherBitmapsAreLeftToTheDecoder) {
   cut.resize(cut.size() - 2400 * 10);
   EXPECT_TRUE(leftAlone(cut)) << "cut short";
   std::unique_ptr<nv::Canvas> canvas;
-  EXPECT_FALSE(nv::LoadPlainBitmap(folder / "missing.bmp", nv::MakeMemoryCanvas, canvas, nv::PlatformTaskRunner())
-                   .has_value());
+  EXPECT_FALSE(
+      nv::LoadPlainBitmap(folder / "missing.bmp", nv::MakeMemoryCanvas, canvas, nv::PlatformTaskRunner()).has_value());
 
   // The cut one loads as the decoder has it: its rows present, the rest white.
   Write(path, cut);
