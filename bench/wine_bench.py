@@ -48,7 +48,7 @@ Part percore: on 1, 2 and all processors, the batch's own cost (24 of the
 which is Wine's start and end of the process and window) against a peer run
 on as many files at once as there are processors (`xargs -P N` of cjpeg, and
 of ImageMagick's convert), everything pinned with taskset to the same
-processors.
+processors: in each round the N least busy in the half second before it.
 """
 import os
 import shlex
@@ -353,6 +353,28 @@ def timed_in(argv, env):
     return wall
 
 
+def quiet_cores(n, cores, seconds=0.5):
+    """The n of `cores` that were least busy over the last `seconds`: on a
+    machine others share, their builds then take as little as can be of the
+    processors a run is pinned to."""
+    def busy():
+        out = {}
+        with open("/proc/stat") as stat:
+            for line in stat:
+                fields = line.split()
+                if fields[0].startswith("cpu") and fields[0][3:].isdigit():
+                    ticks = [int(f) for f in fields[1:]]
+                    out[int(fields[0][3:])] = (sum(ticks), ticks[3] + ticks[4])  # all, idle + iowait
+        return out
+    before = busy()
+    time.sleep(seconds)
+    after = busy()
+    def load(cpu):
+        total = after[cpu][0] - before[cpu][0]
+        return 1 - (after[cpu][1] - before[cpu][1]) / total if total > 0 else 0
+    return sorted(sorted(cores, key=load)[:n])
+
+
 def per_core(rounds):
     """Our batch's own cost against peers that use N processors the way batch
     converters do: one file per processor."""
@@ -396,7 +418,7 @@ def per_core(rounds):
         for name, path, pattern, _, tool in sets:
             set_settings(pattern, unattended=True)
             for n in counts:
-                cpus = cores[:n]
+                cpus = quiet_cores(n, cores)
                 env = pinned_env(cpus)
                 pin = ["taskset", "-c", ",".join(str(c) for c in cpus)]
                 runs = {"peer": (pin + peer(path, n, tool), path)}
@@ -415,8 +437,8 @@ def per_core(rounds):
     reset(tiny)
     reset(bmp24)
     reset(mixed)
-    print(f"\npercore: {rounds} interleaved rounds after a warm-up round, each command pinned "
-          f"(taskset) to the first N processors; load average (1 min) "
+    print(f"\npercore: {rounds} interleaved rounds after a warm-up round, the commands of a round pinned "
+          f"(taskset) to the N processors least busy just before it; load average (1 min) "
           f"{min(l[0] for l in loads):.1f}-{max(l[0] for l in loads):.1f}")
     print("| folder | N | program | batch | one tiny file | batch's own cost | per picture | peer, N at once | ratio |")
     print("|:---|---:|:---|---:|---:|---:|---:|---:|---:|")
