@@ -95,7 +95,7 @@ class HeldToProcessors {
 #ifdef _WIN32
   DWORD_PTR original_ = 0;
 #else
-  cpu_set_t original_;
+  cpu_set_t original_{};
 #endif
   int available_ = 0;
   bool ok_ = false;

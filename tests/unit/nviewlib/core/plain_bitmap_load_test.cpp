@@ -129,7 +129,7 @@ TEST(PlainBitmapLoad, OtherBitmapsAreLeftToTheDecoder) {
   EXPECT_TRUE(leftAlone(Bitmap24(400, 400, false, 2, 8))) << "8-bit with its palette missing";
   EXPECT_TRUE(leftAlone(Bitmap24(100, 100, false, 3))) << "below the size worth the bands";
   Bytes cut = Bitmap24(800, 400, false, 4);
-  cut.resize(cut.size() - 2400 * 10);
+  cut.resize(cut.size() - std::size_t{2400} * 10);  // ten rows short
   EXPECT_TRUE(leftAlone(cut)) << "cut short";
   std::unique_ptr<nv::Canvas> canvas;
   EXPECT_FALSE(
