@@ -57,12 +57,47 @@ struct Job {
   HMODULE module;
 };
 
+// What a job may still be using below its own frame: the frames of the calls
+// that give the pages back.
+constexpr std::uintptr_t kStackInUseMargin = std::uintptr_t{64} << 10;
+
+// Takes the pages of this thread's stack below the frames in use out of the
+// process's memory; they stay committed and come back when touched again,
+// their old contents no longer needed. Under Wine a thread starts with about
+// 1 MB of its stack resident, however little it uses: the pool's seven
+// threads held 7 MB for nothing, more than a third of a picture. MEM_RESET
+// gives the pages back under Wine; VirtualUnlock on pages never locked takes
+// them out of the working set on Windows. Guard pages and pages that cannot
+// be written are left as they are.
+__attribute__((noinline)) void DiscardUnusedStack() {
+  volatile char here = 0;
+  const auto frame = reinterpret_cast<std::uintptr_t>(&here);
+  if (frame < kStackInUseMargin) return;
+  const std::uintptr_t end = (frame - kStackInUseMargin) & ~std::uintptr_t{0xFFF};
+  MEMORY_BASIC_INFORMATION region;
+  if (VirtualQuery(const_cast<char*>(&here), &region, sizeof region) == 0) return;
+  auto page = reinterpret_cast<std::uintptr_t>(region.AllocationBase);
+  while (page < end && VirtualQuery(reinterpret_cast<void*>(page), &region, sizeof region) != 0) {
+    const std::uintptr_t regionEnd =
+        std::min<std::uintptr_t>(reinterpret_cast<std::uintptr_t>(region.BaseAddress) + region.RegionSize, end);
+    if (region.State == MEM_COMMIT && region.Protect == PAGE_READWRITE) {
+      void* pages = reinterpret_cast<void*>(page);
+      VirtualAlloc(pages, regionEnd - page, MEM_RESET, PAGE_READWRITE);
+      VirtualUnlock(pages, regionEnd - page);  // fails, as the pages are not locked, and so does its work
+    }
+    page = regionEnd;
+  }
+}
+
 void CALLBACK RunJob(PTP_CALLBACK_INSTANCE instance, PVOID parameter) {
   const Job job = *static_cast<Job*>(parameter);
   // Let go by the pool after this function has returned, not before: the
   // module stays mapped under the last instructions of this job.
   FreeLibraryWhenCallbackReturns(instance, job.module);
   TakeTasks(*job.batch);
+  // Before the batch is told: once Run has returned, no pool thread holds
+  // more of its stack than it is using.
+  DiscardUnusedStack();
   DoneWithJob(*job.batch);
 }
 

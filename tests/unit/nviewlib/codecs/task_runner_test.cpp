@@ -4,6 +4,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// After windows.h.
+#include <psapi.h>
 #else
 #include <sched.h>
 #endif
@@ -119,3 +121,60 @@ TEST(PlatformTaskRunner, RunsNoMoreThreadsThanTheProcessMayUse) {
 }
 
 }  // namespace
+
+#ifdef _WIN32
+namespace {
+
+constexpr std::size_t kDeepStackBytes = std::size_t{256} << 10;
+
+// Where a task's deep frame was, and on which thread.
+struct DeepFrames {
+  DWORD caller = GetCurrentThreadId();
+  std::vector<std::uintptr_t> lowest;  // the lowest address of each task's deep frame
+  std::vector<DWORD> threads;
+  explicit DeepFrames(int count) : lowest(static_cast<std::size_t>(count)), threads(static_cast<std::size_t>(count)) {}
+};
+
+__attribute__((noinline)) void TouchDeepStack(void* context, int index) {
+  DeepFrames& frames = *static_cast<DeepFrames*>(context);
+  volatile char deep[kDeepStackBytes];
+  for (std::size_t i = 0; i < kDeepStackBytes; i += 512) deep[i] = static_cast<char>(i);
+  volatile int spin = 0;  // a little work, so that the threads overlap
+  for (int i = 0; i < 20000; ++i) spin = spin + i;
+  frames.lowest[static_cast<std::size_t>(index)] = reinterpret_cast<std::uintptr_t>(&deep[0]);
+  frames.threads[static_cast<std::size_t>(index)] = GetCurrentThreadId();
+}
+
+}  // namespace
+
+// A pool thread that once needed a deep stack does not keep it in the
+// process's memory after its job (under Wine every thread starts with about
+// 1 MB of its stack resident): the stack below what the job is still using
+// is given back before Run returns.
+TEST(PlatformTaskRunner, PoolThreadsGiveBackTheirStacksPages) {
+  nv::TaskRunner& runner = nv::PlatformTaskRunner();
+  if (runner.Parallelism() < 2) GTEST_SKIP() << "one processor: no pool threads";
+  const int count = runner.Parallelism() * 8;
+  DeepFrames warmUp(count);  // the pool's threads started, so that they take some of the tasks
+  runner.Run(count, TouchDeepStack, &warmUp);
+  DeepFrames frames(count);
+  runner.Run(count, TouchDeepStack, &frames);
+  int checked = 0;
+  for (int i = 0; i < count; ++i) {
+    if (frames.threads[static_cast<std::size_t>(i)] == frames.caller) continue;
+    // The frame's lower half lies well below anything the job still used.
+    const std::size_t pages = kDeepStackBytes / 2 / 4096;
+    std::vector<PSAPI_WORKING_SET_EX_INFORMATION> info(pages);
+    for (std::size_t p = 0; p < pages; ++p)
+      info[p].VirtualAddress = reinterpret_cast<void*>(frames.lowest[static_cast<std::size_t>(i)] + p * 4096);
+    ASSERT_NE(QueryWorkingSetEx(GetCurrentProcess(), info.data(),
+                                static_cast<DWORD>(info.size() * sizeof(PSAPI_WORKING_SET_EX_INFORMATION))),
+              0);
+    std::size_t resident = 0;
+    for (const auto& page : info) resident += page.VirtualAttributes.Valid;
+    EXPECT_EQ(resident, 0u) << "task " << i << ": " << resident << " of " << pages << " pages still resident";
+    ++checked;
+  }
+  if (checked == 0) GTEST_SKIP() << "every task ran on the calling thread";
+}
+#endif
