@@ -26,6 +26,20 @@ trap 'pass_output; exit 143' TERM
 trap 'pass_output; exit 130' INT
 status=0
 wine "$@" >"$out" 2>"$err" || status=$?
+# Wine 8's loader itself sometimes dies of a segmentation fault as a process
+# ends, under load, after the program's own work and output are complete
+# (seen about once in 1,500 test processes on 15 busy cores). Its status is
+# then 139, which no Windows program gives (a crashing program ends with its
+# exception's code): that run is said and made once more, and the second
+# status stands, so a program that really fails still fails.
+if [ "$status" -eq 139 ] && [ -z "${DODO_NO_WINE_CRASH_RETRY:-}" ]; then
+  pass_output
+  echo "wine-run: Wine died of a segmentation fault (status 139) running $*; running it once more" >&2
+  out="$(mktemp)"
+  err="$(mktemp)"
+  status=0
+  wine "$@" >"$out" 2>"$err" || status=$?
+fi
 trap - TERM INT
 pass_output
 exit "$status"
