@@ -73,10 +73,9 @@ class FileReader {
     Status status;
   };
   template <typename ReadChunk>
-  Status ReadAll(std::uint64_t expected, bool sizeKnown, ReadChunk readChunk);
-  // Room for at least `size` bytes, keeping the first `keep`; false when the
-  // memory is not there.
-  bool Reserve(std::size_t size, std::size_t keep);
+  Status ReadAll(std::uint64_t expected, ReadChunk readChunk);
+  // Room for at least `size` bytes; false when the memory is not there.
+  bool Reserve(std::size_t size);
 
   struct GiveBackBlock {
     LargeBlockPool* pool;

@@ -39,7 +39,7 @@ Status FileReader::Read(const std::filesystem::path& path) {
   // Nothing but a regular file is read: a pipe or a device may never end.
   if (!S_ISREG(info.st_mode)) return Status::NotAFile;
   ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return ReadAll(static_cast<std::uint64_t>(info.st_size), true, [&](std::uint8_t* into, std::size_t room) {
+  return ReadAll(static_cast<std::uint64_t>(info.st_size), [&](std::uint8_t* into, std::size_t room) {
     for (;;) {
       const ssize_t got = ::read(file.fd, into, room);
       if (got >= 0) return Chunk{static_cast<std::size_t>(got), Status::Ok};

@@ -4,6 +4,7 @@
 
 #include "FileReader.h"
 #include "FileReaderCore.h"
+#include "win32/ReadOpen.h"
 
 namespace nv {
 
@@ -50,15 +51,7 @@ Status FileReader::Read(const std::filesystem::path& path) {
   // A device is never opened: a serial port's read would wait for its end
   // for good, and opening it may already change the line.
   if (NamesDevice(path.wstring())) return Status::NotAFile;
-  // Share reading only, so nobody changes the file while it is read; a file
-  // that another program already has open for writing is read all the same
-  // (what it is when read is what it is).
-  Handle file{CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
-  if (file.handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
-    file.handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  }
+  Handle file{OpenForReading(path)};
   if (file.handle == INVALID_HANDLE_VALUE) return StatusOfOpenError(path, GetLastError());
   // The size first: Wine's GetFileType reads from the file.
   LARGE_INTEGER size{};
@@ -67,7 +60,7 @@ Status FileReader::Read(const std::filesystem::path& path) {
   // console or a device that the name check did not know may never end.
   if (GetFileType(file.handle) != FILE_TYPE_DISK) return Status::NotAFile;
   if (!sized) return Status::IoError;
-  return ReadAll(static_cast<std::uint64_t>(size.QuadPart), true, [&](std::uint8_t* into, std::size_t room) {
+  return ReadAll(static_cast<std::uint64_t>(size.QuadPart), [&](std::uint8_t* into, std::size_t room) {
     DWORD got = 0;
     if (ReadFile(file.handle, into, static_cast<DWORD>(room), &got, nullptr)) return Chunk{got, Status::Ok};
     switch (GetLastError()) {
