@@ -4,14 +4,13 @@
 
 #include "FileReader.h"
 #include "RangeFile.h"
+#include "win32/ReadOpen.h"
 
 namespace nv {
 
 namespace {
 
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
-
-constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN;
 
 }  // namespace
 
@@ -22,13 +21,7 @@ RangeFile::~RangeFile() {
 bool RangeFile::Open(const std::filesystem::path& path) {
   // A device is never opened (FileReader says why): opening one may wait.
   if (NamesDevice(path.wstring())) return false;
-  // As FileReader opens it: share reading only, unless another program
-  // already has it open for writing.
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, kFlags, nullptr);
-  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
-    file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, kFlags, nullptr);
-  }
+  HANDLE file = OpenForReading(path);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size{};
   if (GetFileSizeEx(file, &size) == 0 || GetFileType(file) != FILE_TYPE_DISK || size.QuadPart < 0) {
