@@ -18,6 +18,16 @@ class FormFixture : public ::testing::Test {
     surface.files = &files;
   }
 
+  // The fakes as new, the library reading the same files, for the next
+  // case of a table.
+  void FreshFakes() {
+    files = {};
+    messages = {};
+    host = {};
+    library = {};
+    library.files = &files;
+  }
+
   // Makes the window; start-up is left to the test.
   app::Form1& MakeForm(const std::wstring& commandLine = L"") {
     environment.commandLine = commandLine;

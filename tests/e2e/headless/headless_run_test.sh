@@ -94,9 +94,7 @@ pictures="$WORK/overwrite/my  pictures"
 mkdir -p "$pictures"
 cp "$REPO/tests/data/demo/sample-gif.gif" "$pictures/cat.gif"
 printf 'an older cat.jpg' >"$pictures/cat.jpg"
-WINEPREFIX="$WORK/overwrite/wineprefix" "$REPO/scripts/wine-prefix.sh"
-WINEPREFIX="$WORK/overwrite/wineprefix" FONTCONFIG_FILE="$WORK/overwrite/wineprefix/fonts.conf" WINEDEBUG=-all \
-  WINEDLLOVERRIDES="mscoree,mshtml=" wine reg add 'HKCU\Software\jex\dodozuzado' \
+WINEPREFIX="$WORK/overwrite/wineprefix" "$REPO/scripts/wine-run.sh" reg add 'HKCU\Software\jex\dodozuzado' \
   /v DefaultQuality /d 1 /f >/dev/null 2>&1
 WINEPREFIX="$WORK/overwrite/wineprefix" wineserver -w
 out="$(run_headless overwrite "/$pictures/cat.gif")"
@@ -113,11 +111,10 @@ ls "$WORK"/overwrite/run/screenshots/0?-message.png >/dev/null 2>&1 || fail "ove
 # Wine's notepad, which shows no window the watcher knows).
 status=0
 start=$(date +%s)
-out="$(env -u DISPLAY WINEPREFIX="$WORK/setup/wineprefix" FONTCONFIG_FILE="$WORK/setup/wineprefix/fonts.conf" \
-  WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+out="$(env -u DISPLAY WINEPREFIX="$WORK/setup/wineprefix" \
   DODO_RUN_TAIL="" timeout "$LIMIT" "$REPO/scripts/with-xvfb.sh" bash -c \
-  'wine "$0" "$1" "C:\\windows\\notepad.exe" 5; status=$?; wineserver -k; exit $status' \
-  "$DODO_HEADLESS_RUN" "$WORK/setup/run/screenshots" 2>&1)" || status=$?
+  '"$2" "$0" "$1" "C:\\windows\\notepad.exe" 5; status=$?; wineserver -k; exit $status' \
+  "$DODO_HEADLESS_RUN" "$WORK/setup/run/screenshots" "$REPO/scripts/wine-run.sh" 2>&1)" || status=$?
 echo "$out"
 [ "$status" -eq 1 ] || fail "timeout: the watcher ended with status $status, not 1"
 [ $(($(date +%s) - start)) -lt 100 ] || fail "timeout: a 5 s limit took $(($(date +%s) - start)) s"

@@ -247,11 +247,7 @@ TEST_F(SaveCommand, FailureIsShownAtOnceNamingTheFile) {
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    files = {};
-    messages = {};
-    host = {};
-    library = {};
-    library.files = &files;
+    FreshFakes();
     library.present = c.libraryPresent;
     library.unwritable = c.unwritable;
     files.refused = c.refused;
@@ -310,11 +306,7 @@ TEST_F(SaveCommand, FailedLoadSaysWhatHappened) {
   };
   for (const StatusCase& c : cases) {
     SCOPED_TRACE(c.status);
-    files = {};
-    messages = {};
-    host = {};
-    library = {};
-    library.files = &files;
+    FreshFakes();
     library.statuses[kSource] = c.status;
     Open(kSource);
 
@@ -334,11 +326,7 @@ TEST_F(SaveCommand, FolderGivenAsTheFileIsNamedAsAFolder) {
   for (const std::wstring& folder : {std::wstring(L"C:\\Pictures"), std::wstring(L"C:\\Pictures\\")}) {
     for (const std::int16_t status : {std::int16_t{2}, std::int16_t{8}}) {
       SCOPED_TRACE(testing::Message() << status);
-      files = {};
-      messages = {};
-      host = {};
-      library = {};
-      library.files = &files;
+      FreshFakes();
       files.folders.insert(folder);
       library.statuses[folder] = status;
       StoreSetting("DefaultQuality", "1");  // converts at once
@@ -420,11 +408,7 @@ TEST_F(SaveCommand, FailedSaveNamesItsCause) {
   };
   for (const StatusCase& c : cases) {
     SCOPED_TRACE(c.status);
-    files = {};
-    messages = {};
-    host = {};
-    library = {};
-    library.files = &files;
+    FreshFakes();
     library.unwritable = {kPlain};
     library.saveStatuses[kPlain] = c.status;
     Open(kSource);
@@ -456,11 +440,7 @@ TEST_F(SaveCommand, IncompleteJpegIsNotWrittenOverItself) {
   for (const std::wstring& source : {jpeg, upper}) {
     for (const bool dontPrompt : {false, true}) {
       SCOPED_TRACE(::testing::PrintToString(source) + (dontPrompt ? " without a question" : " with the question"));
-      files = {};
-      messages = {};
-      host = {};
-      library = {};
-      library.files = &files;
+      FreshFakes();
       files.files[source] = 4000;
       library.statuses[source] = 1;
       messages.answers = {rt::MessageBoxService::kYes};
