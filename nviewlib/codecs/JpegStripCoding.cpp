@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "LibjpegBoundary.h"
 #include "LibjpegEntropy.h"
@@ -190,6 +191,105 @@ Status CodeWithLibjpeg(CodedStrip& strip) {
   return status;
 }
 
+// A word of the machine's width with every byte `byte`.
+constexpr std::size_t EveryByte(std::uint8_t byte) { return ~std::size_t{0} / 0xFF * byte; }
+
+// The first 0xFF in [from, end), or end; a word at a time, as coded data
+// holds about one in 256 bytes.
+const std::uint8_t* FindFF(const std::uint8_t* from, const std::uint8_t* end) {
+  constexpr std::size_t kWord = sizeof(std::size_t);
+  for (; end - from >= static_cast<std::ptrdiff_t>(kWord); from += kWord) {
+    std::size_t word;
+    std::memcpy(&word, from, kWord);
+    const std::size_t inverted = ~word;  // a 0xFF byte is a zero byte here
+    if (((inverted - EveryByte(0x01)) & ~inverted & EveryByte(0x80)) != 0) break;
+  }
+  while (from != end && *from != 0xFF) ++from;
+  return from;
+}
+
+std::uint32_t LoadBigEndian(const std::uint8_t* bytes) {
+  return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
+         std::uint32_t{bytes[3]};
+}
+
+void StoreBigEndian(std::uint8_t* bytes, std::uint32_t word) {
+  bytes[0] = static_cast<std::uint8_t>(word >> 24);
+  bytes[1] = static_cast<std::uint8_t>(word >> 16);
+  bytes[2] = static_cast<std::uint8_t>(word >> 8);
+  bytes[3] = static_cast<std::uint8_t>(word);
+}
+
+// Takes the stuffed 0 after each 0xFF out of `bytes` (a coded scan), moving
+// the runs between them down; the number of bytes kept, or none when an
+// 0xFF is followed by anything else: a marker, which a scan without
+// restarts never holds.
+std::optional<std::size_t> Unstuff(std::vector<std::uint8_t>& bytes) {
+  std::uint8_t* const data = bytes.data();
+  const std::uint8_t* const end = data + bytes.size();
+  const std::uint8_t* from = data;
+  std::size_t kept = 0;
+  for (;;) {
+    const std::uint8_t* ff = FindFF(from, end);
+    const auto run = static_cast<std::size_t>(ff - from);
+    if (data + kept != from) std::memmove(data + kept, from, run);
+    kept += run;
+    if (ff == end) return kept;
+    if (ff + 1 == end || ff[1] != 0) return std::nullopt;
+    data[kept++] = 0xFF;
+    from = ff + 2;
+  }
+}
+
+// Moves the first `placed` bytes `phase` bits (1 to 7) later: each byte
+// made of its own high bits and the low bits of the byte before, from the
+// end, so that every byte is read before it is overwritten. The bytes from
+// `kept` on count as 0.
+void ShiftRight(std::uint8_t* bytes, std::size_t kept, std::size_t placed, int phase) {
+  std::size_t i = placed;
+  for (; i > kept && i > 0; --i) bytes[i - 1] = static_cast<std::uint8_t>(bytes[i - 2] << (8 - phase));
+  // Four bytes at a time while a byte before them is left to read.
+  for (; i > 4; i -= 4) {
+    const std::uint32_t word = LoadBigEndian(bytes + i - 4);
+    const std::uint32_t before = bytes[i - 5];
+    StoreBigEndian(bytes + i - 4, (word >> phase) | (before << (32 - phase)));
+  }
+  for (; i > 0; --i) {
+    const unsigned low = i > 1 ? bytes[i - 2] : 0u;
+    bytes[i - 1] = static_cast<std::uint8_t>((bytes[i - 1] >> phase) | (low << (8 - phase)));
+  }
+}
+
+// Puts a 0 after each 0xFF among the first `placed` bytes but the first
+// and the last, which the strips beside may still change.
+Status Restuff(std::vector<std::uint8_t>& bytes, std::size_t placed) {
+  std::vector<std::size_t> marks;
+  const std::uint8_t* const data = bytes.data();
+  try {
+    for (const std::uint8_t* ff = FindFF(data + 1, data + placed - 1); ff != data + placed - 1;
+         ff = FindFF(ff + 1, data + placed - 1))
+      marks.push_back(static_cast<std::size_t>(ff - data));
+    bytes.resize(placed + marks.size());
+  } catch (const std::bad_alloc&) {
+    return Status::OutOfMemory;
+  }
+  // From the end: the last byte to the new end, then each run after an
+  // 0xFF up by as many stuffed bytes as there are before it.
+  std::size_t from = placed - 1;
+  std::size_t to = placed - 1 + marks.size();
+  bytes[to] = bytes[from];
+  for (std::size_t j = marks.size(); j-- > 0;) {
+    const std::size_t mark = marks[j];
+    const std::size_t run = from - mark - 1;
+    to -= run;
+    std::memmove(bytes.data() + to, bytes.data() + mark + 1, run);
+    bytes[--to] = 0;
+    bytes[--to] = 0xFF;
+    from = mark;
+  }
+  return Status::Ok;
+}
+
 // Takes the stuffed 0 after each 0xFF out of the strip's coded bytes, drops
 // the 1 bits libjpeg filled its last byte with, moves the bits to their
 // place in the scan, `phase` bits into their first byte, and stuffs the
@@ -197,17 +297,9 @@ Status CodeWithLibjpeg(CodedStrip& strip) {
 // scan cannot change them.
 Status PlaceBits(CodedStrip& strip) {
   std::vector<std::uint8_t>& bytes = strip.bytes;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const std::uint8_t byte = bytes[i];
-    bytes[kept++] = byte;
-    if (byte == 0xFF) {
-      // A stuffed 0 follows; anything else would be a marker, which a scan
-      // without restarts never holds.
-      if (i + 1 == bytes.size() || bytes[i + 1] != 0) return Status::CodecFailure;
-      ++i;
-    }
-  }
+  const std::optional<std::size_t> unstuffed = Unstuff(bytes);
+  if (!unstuffed) return Status::CodecFailure;
+  const std::size_t kept = *unstuffed;
   const std::size_t expected = static_cast<std::size_t>((strip.bits + 7) / 8);
   if (kept != expected) return Status::CodecFailure;
   const int endBits = static_cast<int>(strip.bits % 8);
@@ -220,35 +312,13 @@ Status PlaceBits(CodedStrip& strip) {
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory;
   }
-  if (phase > 0) {
-    // From the end, each byte made of its own high bits and the low bits of
-    // the byte before, before that one is overwritten.
-    for (std::size_t i = placed; i-- > 0;) {
-      const unsigned high = i < kept ? bytes[i] : 0u;
-      const unsigned low = i > 0 ? bytes[i - 1] : 0u;
-      bytes[i] = static_cast<std::uint8_t>((high >> phase) | (low << (8 - phase)));
-    }
-  }
+  if (phase > 0) ShiftRight(bytes.data(), kept, placed, phase);
   if (placed < 2) {
     bytes.resize(placed);
     return Status::Ok;
   }
-  const std::size_t stuffing = static_cast<std::size_t>(
-      std::count(bytes.begin() + 1, bytes.begin() + static_cast<std::ptrdiff_t>(placed - 1), std::uint8_t{0xFF}));
-  try {
-    bytes.resize(placed + stuffing);
-  } catch (const std::bad_alloc&) {
-    return Status::OutOfMemory;
-  }
-  // From the end again: the last byte to the new end, and a 0 after each
-  // 0xFF between, before any byte is overwritten that is still to move.
-  std::size_t to = placed + stuffing - 1;
-  bytes[to] = bytes[placed - 1];
-  for (std::size_t from = placed - 1; from-- > 1;) {
-    if (bytes[from] == 0xFF) bytes[--to] = 0;
-    bytes[--to] = bytes[from];
-  }
-  return Status::Ok;
+  bytes.resize(placed);
+  return Restuff(bytes, placed);
 }
 
 void CodeStrip(void* context, int index) {

@@ -45,14 +45,20 @@ nv::MemoryCanvas Photo(int width, int height, unsigned seed) {
   return canvas;
 }
 
-// Seven strips wherever the picture has the rows for them, made one after
-// another: every strip boundary a picture can have, in a set order.
-class SevenStripsInTurn final : public nv::TaskRunner {
+// As many strips as the runner says it has threads (and the picture has
+// the rows for), made one after another: every strip boundary a picture can
+// have, in a set order. Many strips put their boundaries at every bit of a
+// byte and next to the coded data's 0xFF bytes.
+class StripsInTurn final : public nv::TaskRunner {
  public:
-  int Parallelism() const override { return 7; }
+  explicit StripsInTurn(int threads) : threads_(threads) {}
+  int Parallelism() const override { return threads_; }
   void Run(int count, Task task, void* context) override {
     for (int i = count - 1; i >= 0; --i) task(context, i);  // last first: no strip relies on another
   }
+
+ private:
+  int threads_;
 };
 
 Bytes OursWith(nv::Canvas& canvas, int quality, nv::TaskRunner* runner) {
@@ -68,12 +74,15 @@ Bytes OursWith(nv::Canvas& canvas, int quality, nv::TaskRunner* runner) {
   return out;
 }
 
-// The writer's bytes made in one strip, in seven, and on the platform's
-// threads; all three must agree before one of them is compared with libjpeg.
+// The writer's bytes made in one strip, in several, in as many as the
+// picture has rows for, and on the platform's threads; all must agree before
+// one of them is compared with libjpeg.
 Bytes Ours(nv::Canvas& canvas, int quality) {
-  SevenStripsInTurn seven;
+  StripsInTurn seven(7);
+  StripsInTurn many(64);
   const Bytes one = OursWith(canvas, quality, nullptr);
   EXPECT_TRUE(OursWith(canvas, quality, &seven) == one) << "seven strips differ from one";
+  EXPECT_TRUE(OursWith(canvas, quality, &many) == one) << "many strips differ from one";
   EXPECT_TRUE(OursWith(canvas, quality, &nv::PlatformTaskRunner()) == one) << "threads differ from one strip";
   return one;
 }
