@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "LibjpegBoundary.h"
-#include "LibjpegEntropy.h"
+#include "LibjpegInternals.h"
 
 // clang-format off
 #include <jerror.h>

@@ -7,7 +7,7 @@
 #include "HuffmanStatistics.h"
 #include "JpegParameters.h"
 #include "LibjpegBoundary.h"
-#include "LibjpegEntropy.h"
+#include "LibjpegInternals.h"
 
 namespace nv {
 
@@ -48,7 +48,7 @@ struct alignas(64) Strip {
   int quality = 0;
   int firstRow = 0;
   int rows = 0;
-  JDIMENSION mcusDone = 0;
+  JDIMENSION mcuRowsDone = 0;
   Status status = Status::Ok;
   // The strip's rows and symbols, counted as if the DC prediction began at
   // 0 with it, and each component's first and last DC value; with each
@@ -58,35 +58,70 @@ struct alignas(64) Strip {
   int dcTable[MAX_COMPONENTS] = {};
 };
 
-// Takes the place of the strip compressor's entropy coder: the blocks of one
-// MCU, in libjpeg's order (component by component, each component's blocks
-// row by row), copied to their places in the whole picture and counted,
-// padding blocks past the picture's right and bottom edges too: the final
-// coder codes them as well.
-boolean CopyMcu(j_compress_ptr cinfo, JBLOCKROW* mcuData) {
+// The blocks of one component's row: `real` made from its samples, and the
+// rest, to the end of the MCU row, padding: AC 0, DC that of the block
+// before, the smallest thing to code.
+void PadRow(JBLOCKROW row, JDIMENSION real, JDIMENSION padded) {
+  for (JDIMENSION b = real; b < padded; ++b) {
+    std::memset(row[b], 0, sizeof(JBLOCK));
+    row[b][0] = row[b - 1][0];
+  }
+}
+
+// Takes the place of the strip compressor's coefficient controller: each
+// row of MCUs is transformed straight into its place in the picture's
+// coefficient arrays, padding blocks past the picture's right and bottom
+// edges made as libjpeg makes them (the final coder codes them too), and
+// its blocks counted in the coder's order: MCU by MCU, each component's
+// blocks row by row.
+boolean TransformMcuRow(j_compress_ptr cinfo, JSAMPIMAGE input) {
   Strip& strip = *static_cast<Strip*>(cinfo->client_data);
   const CoefficientTarget& target = *strip.target;
   StripShare& share = strip.share;
-  const JDIMENSION mcuRow = share.firstMcuRow + strip.mcusDone / cinfo->MCUs_per_row;
-  const JDIMENSION mcuColumn = strip.mcusDone % cinfo->MCUs_per_row;
-  ++strip.mcusDone;
-  int block = 0;
+  const JDIMENSION localRow = strip.mcuRowsDone++;
+  const JDIMENSION mcuRow = share.firstMcuRow + localRow;
+  const bool lastRow = localRow + 1 == cinfo->total_iMCU_rows;
   for (int ci = 0; ci < cinfo->comps_in_scan; ++ci) {
-    const jpeg_component_info* component = cinfo->cur_comp_info[ci];
+    jpeg_component_info* component = cinfo->cur_comp_info[ci];
     const int c = component->component_index;
+    const auto mcuWidth = static_cast<JDIMENSION>(component->MCU_width);
+    const JDIMENSION padded = cinfo->MCUs_per_row * mcuWidth;
     for (int y = 0; y < component->MCU_height; ++y) {
-      const JDIMENSION blockRow = mcuRow * static_cast<JDIMENSION>(component->MCU_height) + static_cast<JDIMENSION>(y);
-      for (int x = 0; x < component->MCU_width; ++x, ++block) {
-        const JDIMENSION blockColumn =
-            mcuColumn * static_cast<JDIMENSION>(component->MCU_width) + static_cast<JDIMENSION>(x);
-        const JCOEF* coefficients = mcuData[block][0];
-        std::memcpy(target.rows[c][blockRow][blockColumn], coefficients, sizeof(JBLOCK));
-        if (strip.mcusDone == 1 && y == 0 && x == 0) {
-          strip.firstDc[c] = coefficients[0];
-          strip.dcTable[c] = component->dc_tbl_no;
+      JBLOCKROW row =
+          target.rows[c][mcuRow * static_cast<JDIMENSION>(component->MCU_height) + static_cast<JDIMENSION>(y)];
+      if (!lastRow || y < component->last_row_height) {
+        (*cinfo->fdct->forward_DCT)(cinfo, component, input[c], row, static_cast<JDIMENSION>(y * DCTSIZE), 0,
+                                    component->width_in_blocks);
+        PadRow(row, component->width_in_blocks, padded);
+      } else {
+        // A row of padding below the picture: each block's DC that of the
+        // last block of its MCU's row above.
+        const JBLOCKROW above =
+            target.rows[c][mcuRow * static_cast<JDIMENSION>(component->MCU_height) + static_cast<JDIMENSION>(y - 1)];
+        for (JDIMENSION b = 0; b < padded; ++b) {
+          std::memset(row[b], 0, sizeof(JBLOCK));
+          row[b][0] = above[(b / mcuWidth) * mcuWidth + mcuWidth - 1][0];
         }
-        CountBlockSymbols(coefficients, share.lastDc[c], share.counts.dc[component->dc_tbl_no],
-                          share.counts.ac[component->ac_tbl_no]);
+      }
+    }
+  }
+  for (JDIMENSION column = 0; column < cinfo->MCUs_per_row; ++column) {
+    for (int ci = 0; ci < cinfo->comps_in_scan; ++ci) {
+      const jpeg_component_info* component = cinfo->cur_comp_info[ci];
+      const int c = component->component_index;
+      for (int y = 0; y < component->MCU_height; ++y) {
+        const JBLOCKROW row =
+            target.rows[c][mcuRow * static_cast<JDIMENSION>(component->MCU_height) + static_cast<JDIMENSION>(y)] +
+            column * static_cast<JDIMENSION>(component->MCU_width);
+        for (int x = 0; x < component->MCU_width; ++x) {
+          const JCOEF* coefficients = row[x];
+          if (localRow == 0 && column == 0 && y == 0 && x == 0) {
+            strip.firstDc[c] = coefficients[0];
+            strip.dcTable[c] = component->dc_tbl_no;
+          }
+          CountBlockSymbols(coefficients, share.lastDc[c], share.counts.dc[component->dc_tbl_no],
+                            share.counts.ac[component->ac_tbl_no]);
+        }
       }
     }
   }
@@ -111,8 +146,10 @@ Status CompressStrip(Strip& strip) {
     SetJpegParameters(&cinfo, strip.quality);
     cinfo.optimize_coding = FALSE;  // one pass: the blocks, no coefficient buffer
     jpeg_start_compress(&cinfo, FALSE);
+    // One interleaved scan of every component: a row of MCUs per call.
+    if (cinfo.comps_in_scan != cinfo.num_components || cinfo.comps_in_scan < 2) return Status::CodecFailure;
     cinfo.client_data = &strip;
-    cinfo.entropy->encode_mcu = CopyMcu;
+    cinfo.coef->compress_data = TransformMcuRow;
     JSAMPROW rows[kRowsPerCall];
     while (cinfo.next_scanline < cinfo.image_height) {
       const int first = static_cast<int>(cinfo.next_scanline);

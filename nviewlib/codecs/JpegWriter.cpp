@@ -9,7 +9,7 @@
 #include "JpegStripCoding.h"
 #include "JpegStrips.h"
 #include "LibjpegBoundary.h"
-#include "LibjpegEntropy.h"
+#include "LibjpegInternals.h"
 
 // clang-format off
 #include <jerror.h>
