@@ -113,6 +113,10 @@ struct CodedScan {
 
 boolean SkipMcu(j_compress_ptr, JBLOCKROW*) { return TRUE; }
 
+// The coefficient controller's walk over the MCUs, each handed to a coder
+// that codes nothing: not made at all.
+boolean SkipMcuRow(j_compress_ptr, JSAMPIMAGE) { return TRUE; }
+
 void WriteCodedScan(j_compress_ptr cinfo) { static_cast<CodedScan*>(cinfo->client_data)->coding->Write(cinfo); }
 
 void StartCodedScan(j_compress_ptr cinfo, boolean gatherStatistics) {
@@ -216,6 +220,7 @@ Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const
       codedScan.libjpegStartPass = cinfo.entropy->start_pass;
       cinfo.client_data = &codedScan;
       cinfo.entropy->start_pass = StartCodedScan;
+      cinfo.coef->compress_data = SkipMcuRow;
     }
     jpeg_finish_compress(&cinfo);
     return Status::Ok;

@@ -6,6 +6,7 @@
 
 #if NV_CPU_X86
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace nv {
@@ -41,6 +42,28 @@ constexpr RowTables MakeRowTables() {
 
 constexpr RowTables kRowTables = MakeRowTables();
 
+// For the SSSE3 mask: the block's zero flags as four vectors of sixteen
+// bytes in natural order (coefficients 0-15, 16-31, 32-47, 48-63), and for
+// each sixteen zigzag positions and each of those vectors the byte shuffle
+// that takes the flags that vector holds to their zigzag places (0x80, none,
+// elsewhere).
+using Shuffles = std::array<std::array<std::array<std::uint8_t, 16>, 4>, 4>;
+
+constexpr Shuffles MakeShuffles() {
+  Shuffles shuffles{};
+  for (std::size_t out = 0; out < 4; ++out) {
+    for (std::size_t in = 0; in < 4; ++in) {
+      for (std::size_t t = 0; t < 16; ++t) {
+        const auto natural = static_cast<std::size_t>(kZigzagToNatural[out * 16 + t]);
+        shuffles[out][in][t] = natural / 16 == in ? static_cast<std::uint8_t>(natural % 16) : std::uint8_t{0x80};
+      }
+    }
+  }
+  return shuffles;
+}
+
+alignas(16) constexpr Shuffles kShuffles = MakeShuffles();
+
 }  // namespace
 
 std::uint64_t NaturalNonzeroMaskPlain(const JCOEF* block) {
@@ -71,8 +94,29 @@ __attribute__((target("sse2"))) std::uint64_t NaturalNonzeroMaskSse2(const JCOEF
   return ~((std::uint64_t{high} << 32) | low);
 }
 
+__attribute__((target("ssse3"))) std::uint64_t ZigzagNonzeroMaskSsse3(const JCOEF* block) {
+  const auto* rows = reinterpret_cast<const __m128i*>(block);
+  const __m128i zero = _mm_setzero_si128();
+  __m128i flags[4];
+  for (int i = 0; i < 4; ++i) {
+    flags[i] = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_loadu_si128(rows + 2 * i), zero),
+                               _mm_cmpeq_epi16(_mm_loadu_si128(rows + 2 * i + 1), zero));
+  }
+  std::uint64_t zeros = 0;
+  for (std::size_t out = 0; out < 4; ++out) {
+    __m128i zigzag = zero;
+    for (std::size_t in = 0; in < 4; ++in) {
+      const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kShuffles[out][in].data()));
+      zigzag = _mm_or_si128(zigzag, _mm_shuffle_epi8(flags[in], shuffle));
+    }
+    zeros |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(zigzag))) << (16 * out);
+  }
+  return ~zeros;
+}
+
 #else
 std::uint64_t NaturalNonzeroMaskSse2(const JCOEF* block) { return NaturalNonzeroMaskPlain(block); }
+std::uint64_t ZigzagNonzeroMaskSsse3(const JCOEF* block) { return NaturalToZigzag(NaturalNonzeroMaskPlain(block)); }
 #endif
 
 std::uint64_t NaturalToZigzag(std::uint64_t natural) {
@@ -82,7 +126,9 @@ std::uint64_t NaturalToZigzag(std::uint64_t natural) {
 }
 
 std::uint64_t ZigzagNonzeroMask(const JCOEF* block) {
+  static const bool ssse3 = cpu::Has(cpu::Feature::Ssse3);
   static const bool sse2 = cpu::Has(cpu::Feature::Sse2);
+  if (ssse3) return ZigzagNonzeroMaskSsse3(block);
   return NaturalToZigzag(sse2 ? NaturalNonzeroMaskSse2(block) : NaturalNonzeroMaskPlain(block));
 }
 

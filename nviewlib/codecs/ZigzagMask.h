@@ -19,8 +19,8 @@ inline constexpr int kZigzagToNatural[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17,
                                              35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
                                              58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
-// Bit k is set when the k-th coefficient in zigzag order is not 0. Uses SSE2
-// where the processor has it (cpu::Has).
+// Bit k is set when the k-th coefficient in zigzag order is not 0. Uses SSSE3
+// or SSE2 where the processor has them (cpu::Has).
 std::uint64_t ZigzagNonzeroMask(const JCOEF* block);
 
 // The same question in natural order (bit n: coefficient n), by a plain loop
@@ -29,5 +29,8 @@ std::uint64_t ZigzagNonzeroMask(const JCOEF* block);
 std::uint64_t NaturalNonzeroMaskPlain(const JCOEF* block);
 std::uint64_t NaturalNonzeroMaskSse2(const JCOEF* block);
 std::uint64_t NaturalToZigzag(std::uint64_t natural);
+// The zigzag mask made whole by SSSE3's byte shuffles. Exposed for the
+// tests; only where cpu::Has(cpu::Feature::Ssse3).
+std::uint64_t ZigzagNonzeroMaskSsse3(const JCOEF* block);
 
 }  // namespace nv

@@ -57,6 +57,9 @@ TEST(ZigzagMask, EveryWayGivesTheNonzeroCoefficientsInZigzagOrder) {
     if (nv::cpu::Has(nv::cpu::Feature::Sse2)) {
       ASSERT_EQ(nv::NaturalNonzeroMaskSse2(block.data()), nv::NaturalNonzeroMaskPlain(block.data()));
     }
+    if (nv::cpu::Has(nv::cpu::Feature::Ssse3)) {
+      ASSERT_EQ(nv::ZigzagNonzeroMaskSsse3(block.data()), expected);
+    }
   }
 }
 
