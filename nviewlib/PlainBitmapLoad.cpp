@@ -36,6 +36,19 @@ struct Bands {
   std::atomic<int> failure{static_cast<int>(Status::Ok)};
 };
 
+// The picture's memory is new, its pages not yet made. Under Wine a read
+// first reads and then writes a byte of every page it is given: the read
+// maps the shared zero page, and the write must then replace it and flush
+// that page from every processor the process runs on, which, with a band
+// read on each, took more time than the reads themselves. A page first
+// written is made at once, with nothing to flush.
+void TouchPagesByWriting(std::uint8_t* bytes, std::size_t size) {
+  constexpr std::size_t kPage = 4096;
+  volatile std::uint8_t* const first = bytes;
+  for (std::size_t offset = 0; offset < size; offset += kPage) first[offset] = 0;
+  if (size > 0) first[size - 1] = 0;
+}
+
 // Band i: the stored rows [first, last), which are the canvas rows
 // [height - last, height - first) bottom-up, read there in one piece and
 // then turned over, or [first, last) top-down.
@@ -50,6 +63,7 @@ void ReadBand(void* context, int index) {
   const auto size = static_cast<std::size_t>(
       std::min<std::uint64_t>(static_cast<std::uint64_t>(last - first) * bands.stride, bands.fileSize - offset));
   std::uint8_t* band = bands.rows + static_cast<std::size_t>(top) * bands.stride;
+  TouchPagesByWriting(band, size);
   if (const Status read = bands.file->ReadAt(offset, band, size); read != Status::Ok) {
     int expected = static_cast<int>(Status::Ok);
     bands.failure.compare_exchange_strong(expected, static_cast<int>(read));
