@@ -18,8 +18,9 @@ namespace nv {
 
 namespace {
 
-// More threads than this buy nothing for one picture's strips.
-constexpr int kMaxThreads = 8;
+// More threads than this buy nothing for one picture's strips (on 15
+// processors, 16 threads save a 3000x2000 picture in 1 ms less than 8).
+constexpr int kMaxThreads = 16;
 
 struct Batch {
   TaskRunner::Task task = nullptr;
