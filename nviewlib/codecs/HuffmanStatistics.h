@@ -26,8 +26,14 @@ struct SymbolCounts {
 
 // The symbols of one quantised block (coefficients in natural order),
 // counted into a DC and an AC table; `lastDc` is the component's previous DC
-// value and becomes this block's. Exposed for the tests.
+// value and becomes this block's. Uses SSSE3 where the processor has it
+// (cpu::Has).
 void CountBlockSymbols(const JCOEF* block, int& lastDc, long* dc, long* ac);
+
+// The same count by a loop over the coefficients, and with SSSE3 (only
+// where cpu::Has(cpu::Feature::Ssse3)). Exposed for the tests.
+void CountBlockSymbolsPlain(const JCOEF* block, int& lastDc, long* dc, long* ac);
+void CountBlockSymbolsSsse3(const JCOEF* block, int& lastDc, long* dc, long* ac);
 
 // A run of blocks counted from a DC prediction of 0 whose first DC value,
 // `firstDc`, in fact follows `previousDc`: its first DC symbol corrected.

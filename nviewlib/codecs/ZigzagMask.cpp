@@ -6,7 +6,8 @@
 
 #if NV_CPU_X86
 #include <emmintrin.h>
-#include <tmmintrin.h>
+
+#include "ZigzagShuffle.h"
 #endif
 
 namespace nv {
@@ -41,28 +42,6 @@ constexpr RowTables MakeRowTables() {
 }
 
 constexpr RowTables kRowTables = MakeRowTables();
-
-// For the SSSE3 mask: the block's zero flags as four vectors of sixteen
-// bytes in natural order (coefficients 0-15, 16-31, 32-47, 48-63), and for
-// each sixteen zigzag positions and each of those vectors the byte shuffle
-// that takes the flags that vector holds to their zigzag places (0x80, none,
-// elsewhere).
-using Shuffles = std::array<std::array<std::array<std::uint8_t, 16>, 4>, 4>;
-
-constexpr Shuffles MakeShuffles() {
-  Shuffles shuffles{};
-  for (std::size_t out = 0; out < 4; ++out) {
-    for (std::size_t in = 0; in < 4; ++in) {
-      for (std::size_t t = 0; t < 16; ++t) {
-        const auto natural = static_cast<std::size_t>(kZigzagToNatural[out * 16 + t]);
-        shuffles[out][in][t] = natural / 16 == in ? static_cast<std::uint8_t>(natural % 16) : std::uint8_t{0x80};
-      }
-    }
-  }
-  return shuffles;
-}
-
-alignas(16) constexpr Shuffles kShuffles = MakeShuffles();
 
 }  // namespace
 
@@ -104,11 +83,7 @@ __attribute__((target("ssse3"))) std::uint64_t ZigzagNonzeroMaskSsse3(const JCOE
   }
   std::uint64_t zeros = 0;
   for (std::size_t out = 0; out < 4; ++out) {
-    __m128i zigzag = zero;
-    for (std::size_t in = 0; in < 4; ++in) {
-      const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kShuffles[out][in].data()));
-      zigzag = _mm_or_si128(zigzag, _mm_shuffle_epi8(flags[in], shuffle));
-    }
+    const __m128i zigzag = zigzag::ZigzagSixteen(flags, out);
     zeros |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(zigzag))) << (16 * out);
   }
   return ~zeros;
