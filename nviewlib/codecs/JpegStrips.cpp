@@ -8,6 +8,7 @@
 #include "JpegParameters.h"
 #include "LibjpegBoundary.h"
 #include "LibjpegInternals.h"
+#include "ScratchArenas.h"
 
 namespace nv {
 
@@ -44,6 +45,7 @@ void KeepNothing(j_compress_ptr) {}
 // by side, and one strip's counters next to another's would be fought over.
 struct alignas(64) Strip {
   Canvas* canvas = nullptr;
+  ScratchArenas* arenas = nullptr;
   const CoefficientTarget* target = nullptr;
   int quality = 0;
   int firstRow = 0;
@@ -128,11 +130,12 @@ boolean TransformMcuRow(j_compress_ptr cinfo, JSAMPIMAGE input) {
   return TRUE;
 }
 
-Status CompressStrip(Strip& strip) {
+Status CompressStrip(Strip& strip, ScratchArena* arena) {
   jpeg_compress_struct cinfo{};
   libjpeg::ErrorManager errors;
   DiscardingDestination dest;
   libjpeg::Install(errors, cinfo);
+  errors.arena = arena;
   dest.pub.init_destination = ResetDestination;
   dest.pub.empty_output_buffer = DiscardBuffer;
   dest.pub.term_destination = KeepNothing;
@@ -167,13 +170,16 @@ Status CompressStrip(Strip& strip) {
 
 void RunStrip(void* context, int index) {
   Strip& strip = static_cast<Strip*>(context)[index];
-  strip.status = CompressStrip(strip);
+  ScratchArena* arena = strip.arenas->Claim();
+  strip.status = CompressStrip(strip, arena);
+  strip.arenas->Release(arena);  // after the compressor is destroyed: nothing of it is left there
 }
 
 }  // namespace
 
 Status ComputeCoefficientsInStrips(Canvas& canvas, int quality, int mcuHeight, const CoefficientTarget& target,
-                                   TaskRunner& runner, SymbolCounts& counts, std::vector<StripShare>& shares) {
+                                   TaskRunner& runner, LargeBlockPool* blocks, SymbolCounts& counts,
+                                   std::vector<StripShare>& shares) {
   const int height = canvas.Height();
   const int mcuRows = (height + mcuHeight - 1) / mcuHeight;
   // One thread makes one strip: libjpeg's own pass then codes it, with no
@@ -182,12 +188,15 @@ Status ComputeCoefficientsInStrips(Canvas& canvas, int quality, int mcuHeight, c
   const int count =
       threads <= 1 ? 1 : std::clamp(std::min(threads * kStripsPerThread, mcuRows / kMinMcuRowsPerStrip), 1, mcuRows);
   std::vector<Strip> strips(static_cast<std::size_t>(count));
+  // As many arenas as strips that can run at once.
+  ScratchArenas arenas(blocks, std::min(count, threads), StripCompressorBytes(canvas.Width()));
   for (int i = 0; i < count; ++i) {
     // Strip i holds MCU rows [first, last): the rows shared out evenly.
     const int first = mcuRows * i / count;
     const int last = mcuRows * (i + 1) / count;
     Strip& strip = strips[static_cast<std::size_t>(i)];
     strip.canvas = &canvas;
+    strip.arenas = &arenas;
     strip.target = &target;
     strip.quality = quality;
     strip.firstRow = first * mcuHeight;

@@ -211,7 +211,8 @@ Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const
       target.rows[ci] = (*cinfo.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo), arrays[ci], 0,
                                                          layouts[ci].paddedHeight, TRUE);
     }
-    const Status made = ComputeCoefficientsInStrips(canvas, clamped, maxV * DCTSIZE, target, strips, counts, shares);
+    const Status made =
+        ComputeCoefficientsInStrips(canvas, clamped, maxV * DCTSIZE, target, strips, blocks, counts, shares);
     if (made != Status::Ok) libjpeg::Fail(reinterpret_cast<j_common_ptr>(&cinfo), made);
     BuildOptimalTables(&cinfo, counts);
     if (shares.size() > 1) {

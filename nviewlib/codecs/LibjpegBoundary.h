@@ -17,7 +17,8 @@
 
 namespace nv {
 class LargeBlockPool;
-}
+class ScratchArena;
+}  // namespace nv
 
 namespace nv::libjpeg {
 
@@ -29,6 +30,7 @@ struct ErrorManager {
   bool sawEndOfData = false;         // the decoder ran out of data and made up an end marker
   bool dataBrokeOff = false;         // the data end or break off before the picture does; the rest is made up
   LargeBlockPool* blocks = nullptr;  // lent for libjpeg's large blocks (LibjpegMemory.cpp); null: the heap's
+  ScratchArena* arena = nullptr;     // lent for all its blocks, the pool's or the heap's when it is full
 };
 
 // Readies `errors`: errors jump back, warnings are noted, nothing is printed

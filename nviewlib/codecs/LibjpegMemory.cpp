@@ -7,13 +7,16 @@
 // manager's `blocks`), so a batch's next picture encodes into memory already
 // in place instead of fresh pages that Windows hands out, zeroes and takes
 // back for every picture. An object with no pool, or not made through
-// LibjpegBoundary (the tests' own), takes them from the heap.
+// LibjpegBoundary (the tests' own), takes them from the heap. An object lent
+// an arena (the writer's strips, ScratchArenas.h) takes every block from it
+// while it has room.
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
 #include "LargeBlocks.h"
 #include "LibjpegBoundary.h"
+#include "ScratchArenas.h"
 
 // clang-format off
 #include <jerror.h>
@@ -32,22 +35,43 @@ LargeBlockPool* BlocksOf(j_common_ptr cinfo) {
   return ours != nullptr ? ours->blocks : nullptr;
 }
 
+ScratchArena* ArenaOf(j_common_ptr cinfo) {
+  const ErrorManager* ours = OursOf(cinfo);
+  return ours != nullptr ? ours->arena : nullptr;
+}
+
+void* FromArena(j_common_ptr cinfo, std::size_t size) {
+  ScratchArena* arena = ArenaOf(cinfo);
+  return arena != nullptr ? arena->Take(size) : nullptr;
+}
+
+bool InArena(j_common_ptr cinfo, const void* object) {
+  const ScratchArena* arena = ArenaOf(cinfo);
+  return arena != nullptr && arena->Holds(object);
+}
+
 }  // namespace
 
 }  // namespace nv::libjpeg
 
 extern "C" {
 
-void* jpeg_get_small(j_common_ptr, std::size_t size) { return std::malloc(size); }
+void* jpeg_get_small(j_common_ptr cinfo, std::size_t size) {
+  if (void* block = nv::libjpeg::FromArena(cinfo, size)) return block;
+  return std::malloc(size);
+}
 
-void jpeg_free_small(j_common_ptr, void* object, std::size_t) { std::free(object); }
+void jpeg_free_small(j_common_ptr cinfo, void* object, std::size_t) {
+  if (!nv::libjpeg::InArena(cinfo, object)) std::free(object);
+}
 
 void* jpeg_get_large(j_common_ptr cinfo, std::size_t size) {
+  if (void* block = nv::libjpeg::FromArena(cinfo, size)) return block;
   return nv::TakeLargeBlock(nv::libjpeg::BlocksOf(cinfo), size);
 }
 
 void jpeg_free_large(j_common_ptr cinfo, void* object, std::size_t) {
-  nv::GiveBackLargeBlock(nv::libjpeg::BlocksOf(cinfo), object);
+  if (!nv::libjpeg::InArena(cinfo, object)) nv::GiveBackLargeBlock(nv::libjpeg::BlocksOf(cinfo), object);
 }
 
 // No limit of our own: whatever libjpeg asks for, as jmemnobs says.
