@@ -7,6 +7,7 @@
 
 #include "LibjpegBoundary.h"
 #include "LibjpegInternals.h"
+#include "ScratchArenas.h"
 
 // clang-format off
 #include <jerror.h>
@@ -17,6 +18,7 @@ namespace nv {
 // A cache line of its own for each strip: the strips are coded side by side.
 struct alignas(64) CodedStrip {
   j_compress_ptr picture = nullptr;
+  ScratchArenas* arenas = nullptr;
   const CoefficientTarget* target = nullptr;
   const StripShare* share = nullptr;
   // Where the strip's bits begin in the scan, and how many there are.
@@ -115,13 +117,14 @@ bool CodedBits(j_compress_ptr picture, const SymbolCounts& counts, std::uint64_t
 // 0, so each block's DC value is given to it less the value the strip's
 // prediction in fact starts from: the differences, and so the bits, are the
 // picture's. The blocks are put back as they were.
-Status CodeWithLibjpeg(CodedStrip& strip) {
+Status CodeWithLibjpeg(CodedStrip& strip, ScratchArena* arena) {
   jpeg_compress_struct* const picture = strip.picture;
   const CoefficientTarget& target = *strip.target;
   jpeg_compress_struct coder{};
   libjpeg::ErrorManager errors;
   GrowingDestination dest;
   libjpeg::Install(errors, coder);
+  errors.arena = arena;
   dest.bytes = &strip.bytes;
   dest.pub.init_destination = StartAtTheBeginning;
   dest.pub.empty_output_buffer = Grow;
@@ -330,7 +333,9 @@ void CodeStrip(void* context, int index) {
     strip.status = Status::OutOfMemory;
     return;
   }
-  strip.status = CodeWithLibjpeg(strip);
+  ScratchArena* arena = strip.arenas->Claim();
+  strip.status = CodeWithLibjpeg(strip, arena);
+  strip.arenas->Release(arena);
   if (strip.status == Status::Ok) strip.status = PlaceBits(strip);
 }
 
@@ -360,12 +365,13 @@ StripCoding::StripCoding() = default;
 StripCoding::~StripCoding() = default;
 
 Status StripCoding::Code(j_compress_ptr picture, const CoefficientTarget& target, const std::vector<StripShare>& shares,
-                         TaskRunner& runner) {
+                         TaskRunner& runner, ScratchArenas& arenas) {
   strips_.assign(shares.size(), CodedStrip{});
   std::uint64_t position = 0;
   for (std::size_t i = 0; i < shares.size(); ++i) {
     CodedStrip& strip = strips_[i];
     strip.picture = picture;
+    strip.arenas = &arenas;
     strip.target = &target;
     strip.share = &shares[i];
     strip.firstBit = position;

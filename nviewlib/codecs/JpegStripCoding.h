@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "JpegStrips.h"
+#include "ScratchArenas.h"
 #include "Status.h"
 #include "TaskRunner.h"
 
@@ -32,11 +33,12 @@ class StripCoding {
   StripCoding& operator=(const StripCoding&) = delete;
 
   // Codes the MCU rows of each of `shares` in `target` with `picture`'s
-  // tables (made from the strips' counts), on `runner`'s threads. `picture`
+  // tables (made from the strips' counts), on `runner`'s threads, each
+  // coder's memory from one of `arenas`. `picture`
   // has had its coefficient arrays made (jpeg_write_coefficients) and is
   // only read.
   Status Code(j_compress_ptr picture, const CoefficientTarget& target, const std::vector<StripShare>& shares,
-              TaskRunner& runner);
+              TaskRunner& runner, ScratchArenas& arenas);
 
   // Writes the joined, stuffed stream to `cinfo`'s destination. It runs
   // inside libjpeg, whose errors jump out of it.

@@ -178,7 +178,7 @@ void RunStrip(void* context, int index) {
 }  // namespace
 
 Status ComputeCoefficientsInStrips(Canvas& canvas, int quality, int mcuHeight, const CoefficientTarget& target,
-                                   TaskRunner& runner, LargeBlockPool* blocks, SymbolCounts& counts,
+                                   TaskRunner& runner, ScratchArenas& arenas, SymbolCounts& counts,
                                    std::vector<StripShare>& shares) {
   const int height = canvas.Height();
   const int mcuRows = (height + mcuHeight - 1) / mcuHeight;
@@ -188,8 +188,6 @@ Status ComputeCoefficientsInStrips(Canvas& canvas, int quality, int mcuHeight, c
   const int count =
       threads <= 1 ? 1 : std::clamp(std::min(threads * kStripsPerThread, mcuRows / kMinMcuRowsPerStrip), 1, mcuRows);
   std::vector<Strip> strips(static_cast<std::size_t>(count));
-  // As many arenas as strips that can run at once.
-  ScratchArenas arenas(blocks, std::min(count, threads), StripCompressorBytes(canvas.Width()));
   for (int i = 0; i < count; ++i) {
     // Strip i holds MCU rows [first, last): the rows shared out evenly.
     const int first = mcuRows * i / count;

@@ -16,7 +16,7 @@
 
 #include "Canvas.h"
 #include "HuffmanStatistics.h"
-#include "LargeBlocks.h"
+#include "ScratchArenas.h"
 #include "Status.h"
 #include "TaskRunner.h"
 
@@ -48,10 +48,10 @@ struct StripShare {
 // of whole MCU rows (`mcuHeight` pixel rows each), as many at once as
 // `runner` finds worth it, padding blocks included (the arrays hold whole
 // MCUs), and `counts` with the symbols the final coder will code for them;
-// `shares` gets each strip's part of that. The strips' own compressors take
-// their memory from one block of `blocks` (ScratchArenas.h).
+// `shares` gets each strip's part of that. Each strip's own compressor
+// takes its memory from one of `arenas`, as many as `runner` runs at once.
 Status ComputeCoefficientsInStrips(Canvas& canvas, int quality, int mcuHeight, const CoefficientTarget& target,
-                                   TaskRunner& runner, LargeBlockPool* blocks, SymbolCounts& counts,
+                                   TaskRunner& runner, ScratchArenas& arenas, SymbolCounts& counts,
                                    std::vector<StripShare>& shares);
 
 }  // namespace nv

@@ -10,6 +10,7 @@
 #include "JpegStrips.h"
 #include "LibjpegBoundary.h"
 #include "LibjpegInternals.h"
+#include "ScratchArenas.h"
 
 // clang-format off
 #include <jerror.h>
@@ -163,6 +164,10 @@ Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const
   dest.sink = &sink;
   dest.buffer = buffer.data();
 
+  // The strips' compressors and then their coders, as many at once as the
+  // runner has threads, take their memory from these: one block, kept by
+  // `blocks` from picture to picture like the coefficients.
+  ScratchArenas arenas(blocks, strips.Parallelism(), StripCompressorBytes(width));
   SymbolCounts counts{};
   std::vector<StripShare> shares;
   StripCoding coding;
@@ -212,11 +217,11 @@ Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const
                                                          layouts[ci].paddedHeight, TRUE);
     }
     const Status made =
-        ComputeCoefficientsInStrips(canvas, clamped, maxV * DCTSIZE, target, strips, blocks, counts, shares);
+        ComputeCoefficientsInStrips(canvas, clamped, maxV * DCTSIZE, target, strips, arenas, counts, shares);
     if (made != Status::Ok) libjpeg::Fail(reinterpret_cast<j_common_ptr>(&cinfo), made);
     BuildOptimalTables(&cinfo, counts);
     if (shares.size() > 1) {
-      const Status coded = coding.Code(&cinfo, target, shares, strips);
+      const Status coded = coding.Code(&cinfo, target, shares, strips, arenas);
       if (coded != Status::Ok) libjpeg::Fail(reinterpret_cast<j_common_ptr>(&cinfo), coded);
       codedScan.libjpegStartPass = cinfo.entropy->start_pass;
       cinfo.client_data = &codedScan;
