@@ -263,32 +263,48 @@ void ShiftRight(std::uint8_t* bytes, std::size_t kept, std::size_t placed, int p
   }
 }
 
+// The last 0xFF in [from, end), or null; a word at a time from the end.
+const std::uint8_t* FindLastFF(const std::uint8_t* from, const std::uint8_t* end) {
+  constexpr std::size_t kWord = sizeof(std::size_t);
+  for (; end - from >= static_cast<std::ptrdiff_t>(kWord); end -= kWord) {
+    std::size_t word;
+    std::memcpy(&word, end - kWord, kWord);
+    const std::size_t inverted = ~word;
+    if (((inverted - EveryByte(0x01)) & ~inverted & EveryByte(0x80)) != 0) break;
+  }
+  while (end != from) {
+    if (*--end == 0xFF) return end;
+  }
+  return nullptr;
+}
+
 // Puts a 0 after each 0xFF among the first `placed` bytes but the first
 // and the last, which the strips beside may still change.
 Status Restuff(std::vector<std::uint8_t>& bytes, std::size_t placed) {
-  std::vector<std::size_t> marks;
-  const std::uint8_t* const data = bytes.data();
+  std::size_t stuffing = 0;
+  for (const std::uint8_t* ff = FindFF(bytes.data() + 1, bytes.data() + placed - 1); ff != bytes.data() + placed - 1;
+       ff = FindFF(ff + 1, bytes.data() + placed - 1))
+    ++stuffing;
   try {
-    for (const std::uint8_t* ff = FindFF(data + 1, data + placed - 1); ff != data + placed - 1;
-         ff = FindFF(ff + 1, data + placed - 1))
-      marks.push_back(static_cast<std::size_t>(ff - data));
-    bytes.resize(placed + marks.size());
+    bytes.resize(placed + stuffing);
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory;
   }
   // From the end: the last byte to the new end, then each run after an
-  // 0xFF up by as many stuffed bytes as there are before it.
-  std::size_t from = placed - 1;
-  std::size_t to = placed - 1 + marks.size();
-  bytes[to] = bytes[from];
-  for (std::size_t j = marks.size(); j-- > 0;) {
-    const std::size_t mark = marks[j];
-    const std::size_t run = from - mark - 1;
+  // 0xFF up by as many stuffed bytes as there are before it, found from the
+  // end too, below what has moved.
+  std::uint8_t* const data = bytes.data();
+  std::size_t end = placed - 1;
+  std::size_t to = placed - 1 + stuffing;
+  data[to] = data[end];
+  for (; stuffing > 0; --stuffing) {
+    const auto mark = static_cast<std::size_t>(FindLastFF(data + 1, data + end) - data);
+    const std::size_t run = end - mark - 1;
     to -= run;
-    std::memmove(bytes.data() + to, bytes.data() + mark + 1, run);
-    bytes[--to] = 0;
-    bytes[--to] = 0xFF;
-    from = mark;
+    std::memmove(data + to, data + mark + 1, run);
+    data[--to] = 0;
+    data[--to] = 0xFF;
+    end = mark;
   }
   return Status::Ok;
 }
@@ -324,11 +340,15 @@ Status PlaceBits(CodedStrip& strip) {
   return Restuff(bytes, placed);
 }
 
+// Room for a strip's coded bytes, with a stuffed byte for about every 128.
+std::size_t CodedRoom(const CodedStrip& strip) {
+  return static_cast<std::size_t>(strip.bits / 8 + strip.bits / 1024 + 4096);
+}
+
 void CodeStrip(void* context, int index) {
   CodedStrip& strip = static_cast<CodedStrip*>(context)[index];
   try {
-    // Room for the coded bytes with a stuffed byte for about every 128.
-    strip.bytes.resize(static_cast<std::size_t>(strip.bits / 8 + strip.bits / 1024 + 4096));
+    strip.bytes.resize(CodedRoom(strip));
   } catch (const std::bad_alloc&) {
     strip.status = Status::OutOfMemory;
     return;
