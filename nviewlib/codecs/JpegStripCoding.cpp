@@ -1,7 +1,9 @@
 #include "JpegStripCoding.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -17,6 +19,7 @@ namespace nv {
 
 // A cache line of its own for each strip: the strips are coded side by side.
 struct alignas(64) CodedStrip {
+  StripCoding* coding = nullptr;
   j_compress_ptr picture = nullptr;
   ScratchArenas* arenas = nullptr;
   const CoefficientTarget* target = nullptr;
@@ -357,26 +360,7 @@ void CodeStrip(void* context, int index) {
   strip.status = CodeWithLibjpeg(strip, arena);
   strip.arenas->Release(arena);
   if (strip.status == Status::Ok) strip.status = PlaceBits(strip);
-}
-
-// Copies bytes to the destination, emptying it whenever it is full.
-void PutBytes(j_compress_ptr cinfo, const std::uint8_t* data, std::size_t size) {
-  jpeg_destination_mgr& dest = *cinfo->dest;
-  while (size > 0) {
-    if (dest.free_in_buffer == 0 && (*dest.empty_output_buffer)(cinfo) == FALSE) ERREXIT(cinfo, JERR_CANT_SUSPEND);
-    const std::size_t n = size < dest.free_in_buffer ? size : dest.free_in_buffer;
-    std::memcpy(dest.next_output_byte, data, n);
-    dest.next_output_byte += n;
-    dest.free_in_buffer -= n;
-    data += n;
-    size -= n;
-  }
-}
-
-// One byte to the destination, and a stuffed 0 after it if it is 0xFF.
-void PutStuffedByte(j_compress_ptr cinfo, std::uint8_t byte) {
-  const std::uint8_t stuffed[2] = {byte, 0};
-  PutBytes(cinfo, stuffed, byte == 0xFF ? 2 : 1);
+  strip.coding->StripDone(static_cast<std::size_t>(index));
 }
 
 }  // namespace
@@ -384,12 +368,18 @@ void PutStuffedByte(j_compress_ptr cinfo, std::uint8_t byte) {
 StripCoding::StripCoding() = default;
 StripCoding::~StripCoding() = default;
 
-Status StripCoding::Code(j_compress_ptr picture, const CoefficientTarget& target, const std::vector<StripShare>& shares,
-                         TaskRunner& runner, ScratchArenas& arenas) {
-  strips_.assign(shares.size(), CodedStrip{});
+Status StripCoding::Prepare(j_compress_ptr picture, const CoefficientTarget& target,
+                            const std::vector<StripShare>& shares, ScratchArenas& arenas) {
+  try {
+    strips_.assign(shares.size(), CodedStrip{});
+    done_ = std::make_unique<std::atomic<bool>[]>(shares.size());
+  } catch (const std::bad_alloc&) {
+    return Status::OutOfMemory;
+  }
   std::uint64_t position = 0;
   for (std::size_t i = 0; i < shares.size(); ++i) {
     CodedStrip& strip = strips_[i];
+    strip.coding = this;
     strip.picture = picture;
     strip.arenas = &arenas;
     strip.target = &target;
@@ -398,41 +388,78 @@ Status StripCoding::Code(j_compress_ptr picture, const CoefficientTarget& target
     if (!CodedBits(picture, shares[i].counts, strip.bits)) return Status::CodecFailure;
     for (int c = 0; c < target.components; ++c) strip.startDc[c] = i == 0 ? 0 : shares[i - 1].lastDc[c];
     position += strip.bits;
+    done_[i].store(false, std::memory_order_relaxed);
   }
   totalBits_ = position;
-  runner.Run(static_cast<int>(strips_.size()), CodeStrip, strips_.data());
-  for (const CodedStrip& strip : strips_) {
-    if (strip.status != Status::Ok) return strip.status;
-  }
   return Status::Ok;
 }
 
-void StripCoding::Write(j_compress_ptr cinfo) const {
-  // The scan's last byte so far, not written while bits of the next strip
-  // may still fall into it.
-  std::uint8_t open = 0;
-  bool isOpen = false;
+Status StripCoding::CodeAndWrite(TaskRunner& runner, const ScanSink& sink) {
+  sink_ = &sink;
+  nextToWrite_ = 0;
+  isOpen_ = false;
+  sinkFailed_ = false;
+  runner.Run(static_cast<int>(strips_.size()), CodeStrip, strips_.data());
+  // Every strip is done and no thread writes now: what is left, in order.
+  WriteReadyStrips();
+  Status status = Status::Ok;
   for (const CodedStrip& strip : strips_) {
-    const std::size_t placed = PlacedBytes(strip);
-    if (placed == 0) continue;
-    const std::uint8_t* bytes = strip.bytes.data();
-    if (strip.firstBit % 8 != 0 && isOpen) {
-      open = static_cast<std::uint8_t>(open | bytes[0]);
-    } else {
-      if (isOpen) PutStuffedByte(cinfo, open);
-      open = bytes[0];
-      isOpen = true;
-    }
-    if (placed == 1) continue;
-    PutStuffedByte(cinfo, open);  // the strip goes on past it: it is whole
-    const std::size_t size = strip.bytes.size();
-    PutBytes(cinfo, bytes + 1, size - 2);
-    open = bytes[size - 1];
+    if (strip.status != Status::Ok && status == Status::Ok) status = strip.status;
   }
-  if (isOpen) {
+  if (status == Status::Ok && isOpen_) {
     const int spare = static_cast<int>((8 - totalBits_ % 8) % 8);
-    PutStuffedByte(cinfo, static_cast<std::uint8_t>(open | ((1u << spare) - 1u)));
+    PutStuffedByte(static_cast<std::uint8_t>(open_ | ((1u << spare) - 1u)));
   }
+  sink_ = nullptr;
+  if (status == Status::Ok && sinkFailed_) status = Status::IoError;
+  return status;
+}
+
+void StripCoding::StripDone(std::size_t index) {
+  done_[index].store(true, std::memory_order_release);
+  // One thread writes at a time; one that finds another writing leaves its
+  // strip to that one, to the next strip's thread, or to the end.
+  if (writing_.exchange(true, std::memory_order_acquire)) return;
+  WriteReadyStrips();
+  writing_.store(false, std::memory_order_release);
+}
+
+void StripCoding::WriteReadyStrips() {
+  while (nextToWrite_ < strips_.size() && done_[nextToWrite_].load(std::memory_order_acquire)) {
+    const CodedStrip& strip = strips_[nextToWrite_];
+    if (strip.status != Status::Ok) return;  // the save fails: nothing more is written
+    WriteStrip(strip);
+    ++nextToWrite_;
+  }
+}
+
+void StripCoding::Put(const std::uint8_t* data, std::size_t size) {
+  if (!sinkFailed_ && !(*sink_)(data, size)) sinkFailed_ = true;
+}
+
+void StripCoding::PutStuffedByte(std::uint8_t byte) {
+  const std::uint8_t stuffed[2] = {byte, 0};
+  Put(stuffed, byte == 0xFF ? 2 : 1);
+}
+
+void StripCoding::WriteStrip(const CodedStrip& strip) {
+  // The scan's last byte so far (open_) is not written while bits of the
+  // next strip may still fall into it.
+  const std::size_t placed = PlacedBytes(strip);
+  if (placed == 0) return;
+  const std::uint8_t* bytes = strip.bytes.data();
+  if (strip.firstBit % 8 != 0 && isOpen_) {
+    open_ = static_cast<std::uint8_t>(open_ | bytes[0]);
+  } else {
+    if (isOpen_) PutStuffedByte(open_);
+    open_ = bytes[0];
+    isOpen_ = true;
+  }
+  if (placed == 1) return;
+  PutStuffedByte(open_);  // the strip goes on past it: it is whole
+  const std::size_t size = strip.bytes.size();
+  Put(bytes + 1, size - 2);
+  open_ = bytes[size - 1];
 }
 
 }  // namespace nv

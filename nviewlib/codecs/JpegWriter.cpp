@@ -1,6 +1,7 @@
 #include "JpegWriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -104,12 +105,50 @@ ArrayLayout LayoutOf(j_compress_ptr cinfo, int ci, int maxH, int maxV) {
   return layout;
 }
 
-// When the strips have coded the scan (JpegStripCoding.h), libjpeg writes
-// the markers around it and its coder, once started, codes nothing and at
-// the end of the pass writes the strips' data instead.
+// Hands bytes to the sink without jumping out: for the scan's bytes, which
+// the strips' threads write while others still code. A failure is kept in
+// `failure` for the thread that started them.
+bool DeliverQuietly(Destination& dest, const std::uint8_t* bytes, std::size_t size, Status& failure) {
+  bool taken = false;
+  try {
+    taken = (*dest.sink)(bytes, size);
+  } catch (const std::bad_alloc&) {
+    failure = Status::OutOfMemory;
+    return false;
+  } catch (...) {
+    taken = false;
+  }
+  if (!taken) failure = Status::IoError;
+  return taken;
+}
+
+// Bytes into the destination's buffer after libjpeg's own (the headers),
+// the buffer handed to the sink whenever it is full, as EmptyOutputBuffer
+// does, but without jumping.
+bool PutQuietly(Destination& dest, const std::uint8_t* data, std::size_t size, Status& failure) {
+  while (size > 0) {
+    if (dest.pub.free_in_buffer == 0) {
+      if (!DeliverQuietly(dest, dest.buffer, kBufferSize, failure)) return false;
+      dest.pub.next_output_byte = dest.buffer;
+      dest.pub.free_in_buffer = kBufferSize;
+    }
+    const std::size_t n = size < dest.pub.free_in_buffer ? size : dest.pub.free_in_buffer;
+    std::memcpy(dest.pub.next_output_byte, data, n);
+    dest.pub.next_output_byte += n;
+    dest.pub.free_in_buffer -= n;
+    data += n;
+    size -= n;
+  }
+  return true;
+}
+
+// When the scan is coded in strips (JpegStripCoding.h), libjpeg writes the
+// markers around it, and its coder, once started, codes nothing and at the
+// end of the pass has the strips code and write the scan instead.
 struct CodedScan {
   void (*libjpegStartPass)(j_compress_ptr, boolean) = nullptr;
-  const StripCoding* coding = nullptr;
+  StripCoding* coding = nullptr;
+  TaskRunner* runner = nullptr;
 };
 
 boolean SkipMcu(j_compress_ptr, JBLOCKROW*) { return TRUE; }
@@ -118,12 +157,23 @@ boolean SkipMcu(j_compress_ptr, JBLOCKROW*) { return TRUE; }
 // that codes nothing: not made at all.
 boolean SkipMcuRow(j_compress_ptr, JSAMPIMAGE) { return TRUE; }
 
-void WriteCodedScan(j_compress_ptr cinfo) { static_cast<CodedScan*>(cinfo->client_data)->coding->Write(cinfo); }
+void CodeAndWriteScan(j_compress_ptr cinfo) {
+  const CodedScan& scan = *static_cast<CodedScan*>(cinfo->client_data);
+  Destination& dest = *reinterpret_cast<Destination*>(cinfo->dest);
+  Status failure = Status::Ok;
+  const ScanSink sink = [&dest, &failure](const std::uint8_t* data, std::size_t size) {
+    return PutQuietly(dest, data, size, failure);
+  };
+  const Status coded = scan.coding->CodeAndWrite(*scan.runner, sink);
+  if (coded == Status::Ok) return;
+  if (failure == Status::IoError) ERREXIT(cinfo, JERR_FILE_WRITE);  // as a failed write of libjpeg's own
+  libjpeg::Fail(reinterpret_cast<j_common_ptr>(cinfo), failure != Status::Ok ? failure : coded);
+}
 
 void StartCodedScan(j_compress_ptr cinfo, boolean gatherStatistics) {
   static_cast<CodedScan*>(cinfo->client_data)->libjpegStartPass(cinfo, gatherStatistics);
   cinfo->entropy->encode_mcu = SkipMcu;
-  cinfo->entropy->finish_pass = WriteCodedScan;
+  cinfo->entropy->finish_pass = CodeAndWriteScan;
 }
 
 }  // namespace
@@ -221,8 +271,9 @@ Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const
     if (made != Status::Ok) libjpeg::Fail(reinterpret_cast<j_common_ptr>(&cinfo), made);
     BuildOptimalTables(&cinfo, counts);
     if (shares.size() > 1) {
-      const Status coded = coding.Code(&cinfo, target, shares, strips, arenas);
-      if (coded != Status::Ok) libjpeg::Fail(reinterpret_cast<j_common_ptr>(&cinfo), coded);
+      const Status prepared = coding.Prepare(&cinfo, target, shares, arenas);
+      if (prepared != Status::Ok) libjpeg::Fail(reinterpret_cast<j_common_ptr>(&cinfo), prepared);
+      codedScan.runner = &strips;
       codedScan.libjpegStartPass = cinfo.entropy->start_pass;
       cinfo.client_data = &codedScan;
       cinfo.entropy->start_pass = StartCodedScan;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -219,18 +220,48 @@ TEST(JpegMarkers, LargestSegmentFitsAndOversizedOneIsLeftOut) {
   EXPECT_EQ(jpeg.markers[0].second.size(), 65533u);
 }
 
+// Strips made one after another, as many as the picture has rows for.
+class ManyStripsInTurn final : public nv::TaskRunner {
+ public:
+  int Parallelism() const override { return 16; }
+  void Run(int count, Task task, void* context) override {
+    for (int i = 0; i < count; ++i) task(context, i);
+  }
+};
+
 TEST(JpegFailure, SinkThatStopsTakingBytesEndsWithIoError) {
-  // Fails at the first write, in the middle, and only at the last flush.
-  nv::MemoryCanvas canvas = Gradient(300, 300);
+  // Fails at the first write, in the middle of the scan, and only at the
+  // last flush; in one strip, in strips one after another, and in strips on
+  // threads, whose scan is written as the strips are done.
+  nv::MemoryCanvas canvas = Gradient(1200, 1000);
   const std::size_t full = Encode(canvas, 90).size();
-  for (const std::size_t limit : {std::size_t{0}, full / 2, full - 1}) {
-    std::size_t taken = 0;
-    const nv::Status status = nv::EncodeJpeg(canvas, 90, nullptr, [&taken, limit](const std::uint8_t*, std::size_t n) {
-      if (taken + n > limit) return false;
-      taken += n;
-      return true;
-    });
-    EXPECT_EQ(status, nv::Status::IoError) << "sink taking " << limit << " of " << full << " bytes";
+  ManyStripsInTurn many;
+  const struct {
+    const char* name;
+    nv::TaskRunner* runner;
+  } runners[] = {{"one strip", nullptr}, {"strips in turn", &many}, {"threads", &nv::PlatformTaskRunner()}};
+  for (const auto& [name, runner] : runners) {
+    for (const std::size_t limit : {std::size_t{0}, full / 2, full - 1}) {
+      std::size_t taken = 0;
+      const nv::Status status = nv::EncodeJpeg(
+          canvas, 90, nullptr,
+          [&taken, limit](const std::uint8_t*, std::size_t n) {
+            if (taken + n > limit) return false;
+            taken += n;
+            return true;
+          },
+          runner);
+      EXPECT_EQ(status, nv::Status::IoError) << name << ": sink taking " << limit << " of " << full << " bytes";
+    }
+    std::size_t calls = 0;
+    const nv::Status status = nv::EncodeJpeg(
+        canvas, 90, nullptr,
+        [&calls](const std::uint8_t*, std::size_t) {
+          if (++calls == 3) throw std::bad_alloc();
+          return true;
+        },
+        runner);
+    EXPECT_EQ(status, nv::Status::OutOfMemory) << name << ": a sink out of memory in the scan";
   }
 }
 
