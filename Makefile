@@ -37,7 +37,7 @@ TEST_WINEPREFIX := $(CURDIR)/build/wineprefix-tests
 
 # The library's tests that run threads (the JPEG strips, the task runner, the
 # pool of large blocks), and those that call them.
-TSAN_TESTS := PlatformTaskRunner.*:JpegWriterIdentity.*:LargeBlocks.*:Library*:FileReader*
+TSAN_TESTS := PlatformTaskRunner.*:JpegWriterIdentity.*:JpegFailure.*:ScratchArenas.*:LargeBlocks.*:Library*:FileReader*
 
 .PHONY: test run dist fuzz bench lint tsan deps native-test win32-build win32-test fuzz-build fuzz-short program \
   screenshots clean
