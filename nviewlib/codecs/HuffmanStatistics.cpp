@@ -1,6 +1,7 @@
 #include "HuffmanStatistics.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -95,7 +96,7 @@ __attribute__((target("ssse3"))) void CountBlockSymbolsSsse3(const JCOEF* block,
 
   const auto* rows = reinterpret_cast<const __m128i*>(block);
   __m128i natural[4];
-  for (int i = 0; i < 4; ++i)
+  for (std::ptrdiff_t i = 0; i < 4; ++i)
     natural[i] = MagnitudeSizes(_mm_loadu_si128(rows + 2 * i), _mm_loadu_si128(rows + 2 * i + 1));
   alignas(16) std::uint8_t sizes[64];
   std::uint64_t zeros = 0;

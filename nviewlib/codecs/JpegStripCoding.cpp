@@ -205,7 +205,7 @@ constexpr std::size_t EveryByte(std::uint8_t byte) { return ~std::size_t{0} / 0x
 const std::uint8_t* FindFF(const std::uint8_t* from, const std::uint8_t* end) {
   constexpr std::size_t kWord = sizeof(std::size_t);
   for (; end - from >= static_cast<std::ptrdiff_t>(kWord); from += kWord) {
-    std::size_t word;
+    std::size_t word = 0;
     std::memcpy(&word, from, kWord);
     const std::size_t inverted = ~word;  // a 0xFF byte is a zero byte here
     if (((inverted - EveryByte(0x01)) & ~inverted & EveryByte(0x80)) != 0) break;
@@ -270,7 +270,7 @@ void ShiftRight(std::uint8_t* bytes, std::size_t kept, std::size_t placed, int p
 const std::uint8_t* FindLastFF(const std::uint8_t* from, const std::uint8_t* end) {
   constexpr std::size_t kWord = sizeof(std::size_t);
   for (; end - from >= static_cast<std::ptrdiff_t>(kWord); end -= kWord) {
-    std::size_t word;
+    std::size_t word = 0;
     std::memcpy(&word, end - kWord, kWord);
     const std::size_t inverted = ~word;
     if (((inverted - EveryByte(0x01)) & ~inverted & EveryByte(0x80)) != 0) break;

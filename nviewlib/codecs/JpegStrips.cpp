@@ -98,7 +98,7 @@ boolean TransformMcuRow(j_compress_ptr cinfo, JSAMPIMAGE input) {
       } else {
         // A row of padding below the picture: each block's DC that of the
         // last block of its MCU's row above.
-        const JBLOCKROW above =
+        const JBLOCK* above =
             target.rows[c][mcuRow * static_cast<JDIMENSION>(component->MCU_height) + static_cast<JDIMENSION>(y - 1)];
         for (JDIMENSION b = 0; b < padded; ++b) {
           std::memset(row[b], 0, sizeof(JBLOCK));
@@ -112,9 +112,9 @@ boolean TransformMcuRow(j_compress_ptr cinfo, JSAMPIMAGE input) {
       const jpeg_component_info* component = cinfo->cur_comp_info[ci];
       const int c = component->component_index;
       for (int y = 0; y < component->MCU_height; ++y) {
-        const JBLOCKROW row =
+        const JBLOCK* row =
             target.rows[c][mcuRow * static_cast<JDIMENSION>(component->MCU_height) + static_cast<JDIMENSION>(y)] +
-            column * static_cast<JDIMENSION>(component->MCU_width);
+            static_cast<std::size_t>(column) * static_cast<std::size_t>(component->MCU_width);
         for (int x = 0; x < component->MCU_width; ++x) {
           const JCOEF* coefficients = row[x];
           if (localRow == 0 && column == 0 && y == 0 && x == 0) {

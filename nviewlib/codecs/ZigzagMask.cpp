@@ -77,7 +77,7 @@ __attribute__((target("ssse3"))) std::uint64_t ZigzagNonzeroMaskSsse3(const JCOE
   const auto* rows = reinterpret_cast<const __m128i*>(block);
   const __m128i zero = _mm_setzero_si128();
   __m128i flags[4];
-  for (int i = 0; i < 4; ++i) {
+  for (std::ptrdiff_t i = 0; i < 4; ++i) {
     flags[i] = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_loadu_si128(rows + 2 * i), zero),
                                _mm_cmpeq_epi16(_mm_loadu_si128(rows + 2 * i + 1), zero));
   }

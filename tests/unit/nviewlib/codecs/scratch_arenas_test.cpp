@@ -51,7 +51,7 @@ TEST(ScratchArenas, EachArenaGoesToOneClaimAtATime) {
   nv::ScratchArenas shared(&pool, 8, 64);
   std::vector<nv::ScratchArena*> claimed(8);
   std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < claimed.size(); ++i) threads.emplace_back([&, i] { claimed[i] = shared.Claim(); });
+  for (nv::ScratchArena*& slot : claimed) threads.emplace_back([&shared, &slot] { slot = shared.Claim(); });
   for (std::thread& thread : threads) thread.join();
   for (std::size_t i = 0; i < claimed.size(); ++i) {
     ASSERT_NE(claimed[i], nullptr);
