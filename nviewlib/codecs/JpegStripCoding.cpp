@@ -8,9 +8,11 @@
 #include <new>
 #include <optional>
 
+#include "LargeBlocks.h"
 #include "LibjpegBoundary.h"
 #include "LibjpegInternals.h"
 #include "ScratchArenas.h"
+#include "StripBytes.h"
 
 // clang-format off
 #include <jerror.h>
@@ -36,7 +38,7 @@ struct alignas(64) CodedStrip {
   // inside a byte, the other strip's bits 0 there), the bytes between,
   // stuffed as the file holds them, and the last (which it shares with the
   // next strip when it ends inside a byte).
-  std::vector<std::uint8_t> bytes;
+  StripBytes bytes;
   Status status = Status::Ok;
 };
 
@@ -50,7 +52,7 @@ std::size_t PlacedBytes(const CodedStrip& strip) {
 // libjpeg's coder writes into the strip's bytes, which grow when full.
 struct GrowingDestination {
   jpeg_destination_mgr pub{};
-  std::vector<std::uint8_t>* bytes = nullptr;
+  StripBytes* bytes = nullptr;
 };
 
 void StartAtTheBeginning(j_compress_ptr cinfo) {
@@ -230,7 +232,7 @@ void StoreBigEndian(std::uint8_t* bytes, std::uint32_t word) {
 // the runs between them down; the number of bytes kept, or none when an
 // 0xFF is followed by anything else: a marker, which a scan without
 // restarts never holds.
-std::optional<std::size_t> Unstuff(std::vector<std::uint8_t>& bytes) {
+std::optional<std::size_t> Unstuff(StripBytes& bytes) {
   std::uint8_t* const data = bytes.data();
   const std::uint8_t* const end = data + bytes.size();
   const std::uint8_t* from = data;
@@ -283,7 +285,7 @@ const std::uint8_t* FindLastFF(const std::uint8_t* from, const std::uint8_t* end
 
 // Puts a 0 after each 0xFF among the first `placed` bytes but the first
 // and the last, which the strips beside may still change.
-Status Restuff(std::vector<std::uint8_t>& bytes, std::size_t placed) {
+Status Restuff(StripBytes& bytes, std::size_t placed) {
   std::size_t stuffing = 0;
   for (const std::uint8_t* ff = FindFF(bytes.data() + 1, bytes.data() + placed - 1); ff != bytes.data() + placed - 1;
        ff = FindFF(ff + 1, bytes.data() + placed - 1))
@@ -318,14 +320,14 @@ Status Restuff(std::vector<std::uint8_t>& bytes, std::size_t placed) {
 // bytes between the first and the last again, as their neighbours in the
 // scan cannot change them.
 Status PlaceBits(CodedStrip& strip) {
-  std::vector<std::uint8_t>& bytes = strip.bytes;
+  StripBytes& bytes = strip.bytes;
   const std::optional<std::size_t> unstuffed = Unstuff(bytes);
   if (!unstuffed) return Status::CodecFailure;
   const std::size_t kept = *unstuffed;
   const std::size_t expected = static_cast<std::size_t>((strip.bits + 7) / 8);
   if (kept != expected) return Status::CodecFailure;
   const int endBits = static_cast<int>(strip.bits % 8);
-  if (endBits > 0) bytes[kept - 1] = static_cast<std::uint8_t>(bytes[kept - 1] & (0xFF00u >> endBits));
+  if (endBits > 0) bytes.data()[kept - 1] = static_cast<std::uint8_t>(bytes.data()[kept - 1] & (0xFF00u >> endBits));
 
   const int phase = static_cast<int>(strip.firstBit % 8);
   const std::size_t placed = PlacedBytes(strip);
@@ -366,10 +368,10 @@ void CodeStrip(void* context, int index) {
 }  // namespace
 
 StripCoding::StripCoding() = default;
-StripCoding::~StripCoding() = default;
+StripCoding::~StripCoding() { GiveBackLargeBlock(pool_, block_); }
 
 Status StripCoding::Prepare(j_compress_ptr picture, const CoefficientTarget& target,
-                            const std::vector<StripShare>& shares, ScratchArenas& arenas) {
+                            const std::vector<StripShare>& shares, ScratchArenas& arenas, LargeBlockPool* blocks) {
   try {
     strips_.assign(shares.size(), CodedStrip{});
     done_ = std::make_unique<std::atomic<bool>[]>(shares.size());
@@ -391,6 +393,19 @@ Status StripCoding::Prepare(j_compress_ptr picture, const CoefficientTarget& tar
     done_[i].store(false, std::memory_order_relaxed);
   }
   totalBits_ = position;
+  // Every strip's room in one block; without it, each strip's own.
+  std::size_t room = 0;
+  for (const CodedStrip& strip : strips_) room += CodedRoom(strip);
+  GiveBackLargeBlock(pool_, block_);
+  pool_ = blocks;
+  block_ = TakeLargeBlock(pool_, room);
+  if (block_ != nullptr) {
+    auto* slice = static_cast<std::uint8_t*>(block_);
+    for (CodedStrip& strip : strips_) {
+      strip.bytes.Lend(slice, CodedRoom(strip));
+      slice += CodedRoom(strip);
+    }
+  }
   return Status::Ok;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "JpegStrips.h"
+#include "LargeBlocks.h"
 #include "ScratchArenas.h"
 #include "Status.h"
 #include "TaskRunner.h"
@@ -43,9 +44,10 @@ class StripCoding {
   // `picture`'s tables (made from the strips' counts): where each strip's
   // bits begin. `picture` has had its coefficient arrays made
   // (jpeg_write_coefficients) and is only read; each coder takes its memory
-  // from one of `arenas`.
+  // from one of `arenas`, and the strips' coded bytes are one block of
+  // `blocks` (the heap's when null), kept with this object.
   Status Prepare(j_compress_ptr picture, const CoefficientTarget& target, const std::vector<StripShare>& shares,
-                 ScratchArenas& arenas);
+                 ScratchArenas& arenas, LargeBlockPool* blocks);
 
   // Codes the strips on `runner`'s threads and hands the joined, stuffed
   // scan to `sink` as the strips are done, each once those before it are:
@@ -63,6 +65,8 @@ class StripCoding {
   void PutStuffedByte(std::uint8_t byte);
 
   std::vector<CodedStrip> strips_;
+  LargeBlockPool* pool_ = nullptr;
+  void* block_ = nullptr;  // the strips' bytes
   std::unique_ptr<std::atomic<bool>[]> done_;
   std::uint64_t totalBits_ = 0;
   // The writer's state, touched only by the thread that holds writing_.

@@ -271,7 +271,7 @@ Status EncodeJpeg(Canvas& canvas, int quality, const JpegMarkers* markers, const
     if (made != Status::Ok) libjpeg::Fail(reinterpret_cast<j_common_ptr>(&cinfo), made);
     BuildOptimalTables(&cinfo, counts);
     if (shares.size() > 1) {
-      const Status prepared = coding.Prepare(&cinfo, target, shares, arenas);
+      const Status prepared = coding.Prepare(&cinfo, target, shares, arenas, blocks);
       if (prepared != Status::Ok) libjpeg::Fail(reinterpret_cast<j_common_ptr>(&cinfo), prepared);
       codedScan.runner = &strips;
       codedScan.libjpegStartPass = cinfo.entropy->start_pass;

@@ -27,9 +27,10 @@ namespace large_blocks {
 
 // Blocks smaller than this are never kept: the heap reuses them well itself.
 inline constexpr std::size_t kMinKeptBytes = std::size_t{512} << 10;
-// At most this many blocks are kept (a picture's read buffer and its three
-// colour components' coefficients).
-inline constexpr std::size_t kMaxKeptBlocks = 4;
+// At most this many blocks are kept (a picture's read buffer, its three
+// colour components' coefficients, and the JPEG writer's arenas and coded
+// strips).
+inline constexpr std::size_t kMaxKeptBlocks = 6;
 
 }  // namespace large_blocks
 
