@@ -39,6 +39,12 @@ struct alignas(64) CodedStrip {
   // stuffed as the file holds them, and the last (which it shares with the
   // next strip when it ends inside a byte).
   StripBytes bytes;
+  // Found in them (LocateBytes): the strip's first and last byte of the
+  // scan, and where the stuffed bytes between them begin and end.
+  std::uint8_t firstByte = 0;
+  std::uint8_t lastByte = 0;
+  std::size_t middleBegin = 0;
+  std::size_t middleEnd = 0;
   Status status = Status::Ok;
 };
 
@@ -119,10 +125,13 @@ bool CodedBits(j_compress_ptr picture, const SymbolCounts& counts, std::uint64_t
 }
 
 // Codes the strip's MCUs, in the file's order, with libjpeg's Huffman coder
-// set up for the picture's one interleaved scan. Its DC prediction starts at
-// 0, so each block's DC value is given to it less the value the strip's
-// prediction in fact starts from: the differences, and so the bits, are the
-// picture's. The blocks are put back as they were.
+// set up for the picture's one interleaved scan, started where the strip
+// starts in the scan: its DC predictions at the values the strip before
+// ended with, and its bit buffer holding as many (zero) bits as the strip
+// begins into its first byte. Its bytes are then the scan's own, stuffed as
+// the file holds them, but for the first (whose leading bits are the strip
+// before's), the last (filled with 1 bits where it ends inside a byte) and
+// the 0 libjpeg stuffs after either when it reads 0xFF.
 Status CodeWithLibjpeg(CodedStrip& strip, ScratchArena* arena) {
   jpeg_compress_struct* const picture = strip.picture;
   const CoefficientTarget& target = *strip.target;
@@ -157,14 +166,14 @@ Status CodeWithLibjpeg(CodedStrip& strip, ScratchArena* arena) {
     StartAtTheBeginning(&coder);
     jinit_huff_encoder(&coder);
     coder.entropy->start_pass(&coder, FALSE);
+    auto* huffman = reinterpret_cast<libjpeg::HuffmanEncoder*>(coder.entropy);
+    huffman->saved.free_bits -= static_cast<int>(strip.firstBit % 8);
+    for (int ci = 0; ci < coder.comps_in_scan; ++ci) huffman->saved.last_dc_val[ci] = strip.startDc[ci];
 
     const jpeg_component_info& first = picture->comp_info[0];
     const auto firstH = static_cast<JDIMENSION>(first.h_samp_factor);
     const JDIMENSION mcusPerRow = (first.width_in_blocks + firstH - 1) / firstH;
-    const bool shifted = strip.share->firstMcuRow > 0;
     JBLOCKROW mcu[C_MAX_BLOCKS_IN_MCU];
-    JCOEF startDc[C_MAX_BLOCKS_IN_MCU];
-    for (int b = 0; b < blocksInMcu; ++b) startDc[b] = static_cast<JCOEF>(strip.startDc[coder.MCU_membership[b]]);
     const JDIMENSION endRow = strip.share->firstMcuRow + strip.share->mcuRows;
     for (JDIMENSION row = strip.share->firstMcuRow; row < endRow; ++row) {
       for (JDIMENSION column = 0; column < mcusPerRow; ++column) {
@@ -179,14 +188,7 @@ Status CodeWithLibjpeg(CodedStrip& strip, ScratchArena* arena) {
             for (JDIMENSION x = 0; x < h; ++x) mcu[b++] = blocks + x;
           }
         }
-        if (shifted) {
-          for (b = 0; b < blocksInMcu; ++b) mcu[b][0][0] = static_cast<JCOEF>(mcu[b][0][0] - startDc[b]);
-        }
-        const bool coded = coder.entropy->encode_mcu(&coder, mcu) != FALSE;
-        if (shifted) {
-          for (b = 0; b < blocksInMcu; ++b) mcu[b][0][0] = static_cast<JCOEF>(mcu[b][0][0] + startDc[b]);
-        }
-        if (!coded) ERREXIT(&coder, JERR_CANT_SUSPEND);
+        if (coder.entropy->encode_mcu(&coder, mcu) == FALSE) ERREXIT(&coder, JERR_CANT_SUSPEND);
       }
     }
     coder.entropy->finish_pass(&coder);
@@ -217,132 +219,38 @@ const std::uint8_t* FindFF(const std::uint8_t* from, const std::uint8_t* end) {
   return from;
 }
 
-std::uint32_t LoadBigEndian(const std::uint8_t* bytes) {
-  std::uint32_t word = 0;
-  std::memcpy(&word, bytes, sizeof word);
-  return std::endian::native == std::endian::little ? __builtin_bswap32(word) : word;
-}
-
-void StoreBigEndian(std::uint8_t* bytes, std::uint32_t word) {
-  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
-  std::memcpy(bytes, &word, sizeof word);
-}
-
-// Takes the stuffed 0 after each 0xFF out of `bytes` (a coded scan), moving
-// the runs between them down; the number of bytes kept, or none when an
-// 0xFF is followed by anything else: a marker, which a scan without
-// restarts never holds.
-std::optional<std::size_t> Unstuff(StripBytes& bytes) {
-  std::uint8_t* const data = bytes.data();
-  const std::uint8_t* const end = data + bytes.size();
-  const std::uint8_t* from = data;
-  std::size_t kept = 0;
-  for (;;) {
-    const std::uint8_t* ff = FindFF(from, end);
-    const auto run = static_cast<std::size_t>(ff - from);
-    if (data + kept != from) std::memmove(data + kept, from, run);
-    kept += run;
-    if (ff == end) return kept;
-    if (ff + 1 == end || ff[1] != 0) return std::nullopt;
-    data[kept++] = 0xFF;
-    from = ff + 2;
-  }
-}
-
-// Moves the first `placed` bytes `phase` bits (1 to 7) later: each byte
-// made of its own high bits and the low bits of the byte before, from the
-// end, so that every byte is read before it is overwritten. The bytes from
-// `kept` on count as 0.
-void ShiftRight(std::uint8_t* bytes, std::size_t kept, std::size_t placed, int phase) {
-  std::size_t i = placed;
-  for (; i > kept && i > 0; --i) bytes[i - 1] = static_cast<std::uint8_t>(bytes[i - 2] << (8 - phase));
-  // Four bytes at a time while a byte before them is left to read.
-  for (; i > 4; i -= 4) {
-    const std::uint32_t word = LoadBigEndian(bytes + i - 4);
-    const std::uint32_t before = bytes[i - 5];
-    StoreBigEndian(bytes + i - 4, (word >> phase) | (before << (32 - phase)));
-  }
-  for (; i > 0; --i) {
-    const unsigned low = i > 1 ? bytes[i - 2] : 0u;
-    bytes[i - 1] = static_cast<std::uint8_t>((bytes[i - 1] >> phase) | (low << (8 - phase)));
-  }
-}
-
-// The last 0xFF in [from, end), or null; a word at a time from the end.
-const std::uint8_t* FindLastFF(const std::uint8_t* from, const std::uint8_t* end) {
-  constexpr std::size_t kWord = sizeof(std::size_t);
-  for (; end - from >= static_cast<std::ptrdiff_t>(kWord); end -= kWord) {
-    std::size_t word = 0;
-    std::memcpy(&word, end - kWord, kWord);
-    const std::size_t inverted = ~word;
-    if (((inverted - EveryByte(0x01)) & ~inverted & EveryByte(0x80)) != 0) break;
-  }
-  while (end != from) {
-    if (*--end == 0xFF) return end;
-  }
-  return nullptr;
-}
-
-// Puts a 0 after each 0xFF among the first `placed` bytes but the first
-// and the last, which the strips beside may still change.
-Status Restuff(StripBytes& bytes, std::size_t placed) {
-  std::size_t stuffing = 0;
-  for (const std::uint8_t* ff = FindFF(bytes.data() + 1, bytes.data() + placed - 1); ff != bytes.data() + placed - 1;
-       ff = FindFF(ff + 1, bytes.data() + placed - 1))
-    ++stuffing;
-  try {
-    bytes.resize(placed + stuffing);
-  } catch (const std::bad_alloc&) {
-    return Status::OutOfMemory;
-  }
-  // From the end: the last byte to the new end, then each run after an
-  // 0xFF up by as many stuffed bytes as there are before it, found from the
-  // end too, below what has moved.
-  std::uint8_t* const data = bytes.data();
-  std::size_t end = placed - 1;
-  std::size_t to = placed - 1 + stuffing;
-  data[to] = data[end];
-  for (; stuffing > 0; --stuffing) {
-    const auto mark = static_cast<std::size_t>(FindLastFF(data + 1, data + end) - data);
-    const std::size_t run = end - mark - 1;
-    to -= run;
-    std::memmove(data + to, data + mark + 1, run);
-    data[--to] = 0;
-    data[--to] = 0xFF;
-    end = mark;
-  }
-  return Status::Ok;
-}
-
-// Takes the stuffed 0 after each 0xFF out of the strip's coded bytes, drops
-// the 1 bits libjpeg filled its last byte with, moves the bits to their
-// place in the scan, `phase` bits into their first byte, and stuffs the
-// bytes between the first and the last again, as their neighbours in the
-// scan cannot change them.
-Status PlaceBits(CodedStrip& strip) {
-  StripBytes& bytes = strip.bytes;
-  const std::optional<std::size_t> unstuffed = Unstuff(bytes);
-  if (!unstuffed) return Status::CodecFailure;
-  const std::size_t kept = *unstuffed;
-  const std::size_t expected = static_cast<std::size_t>((strip.bits + 7) / 8);
-  if (kept != expected) return Status::CodecFailure;
-  const int endBits = static_cast<int>(strip.bits % 8);
-  if (endBits > 0) bytes.data()[kept - 1] = static_cast<std::uint8_t>(bytes.data()[kept - 1] & (0xFF00u >> endBits));
-
-  const int phase = static_cast<int>(strip.firstBit % 8);
+// Finds the strip's first byte, last byte and the stuffed bytes between in
+// libjpeg's bytes, its first and last bytes without what libjpeg put there
+// that is not the strip's (the zero bits before it, the 1 bits after it, a
+// stuffed 0), and checks that they are as many as the strip's bits fill.
+Status LocateBytes(CodedStrip& strip) {
+  const std::uint8_t* const bytes = strip.bytes.data();
+  const std::size_t size = strip.bytes.size();
   const std::size_t placed = PlacedBytes(strip);
-  try {
-    if (bytes.size() < placed) bytes.resize(placed);
-  } catch (const std::bad_alloc&) {
-    return Status::OutOfMemory;
+  if (size == 0 || placed == 0) return Status::CodecFailure;
+  const int endBits = static_cast<int>((strip.firstBit % 8 + strip.bits) % 8);
+  const auto ended = [endBits](std::uint8_t byte) {
+    return endBits == 0 ? byte : static_cast<std::uint8_t>(byte & (0xFF00u >> endBits));
+  };
+  strip.middleBegin = bytes[0] == 0xFF ? 2 : 1;
+  if (placed == 1) {
+    strip.firstByte = ended(bytes[0]);
+    strip.middleEnd = strip.middleBegin;
+    return strip.middleBegin >= size || (size == 2 && bytes[1] == 0) ? Status::Ok : Status::CodecFailure;
   }
-  if (phase > 0) ShiftRight(bytes.data(), kept, placed, phase);
-  if (placed < 2) {
-    bytes.resize(placed);
-    return Status::Ok;
+  strip.firstByte = bytes[0];
+  const std::size_t lastAt = size >= 2 && bytes[size - 1] == 0 && bytes[size - 2] == 0xFF ? size - 2 : size - 1;
+  if (lastAt < strip.middleBegin) return Status::CodecFailure;
+  strip.lastByte = ended(bytes[lastAt]);
+  strip.middleEnd = lastAt;
+  // Every 0xFF between is followed by its stuffed 0.
+  std::size_t stuffed = 0;
+  const std::uint8_t* const end = bytes + lastAt;
+  for (const std::uint8_t* ff = FindFF(bytes + strip.middleBegin, end); ff != end; ff = FindFF(ff + 2, end)) {
+    if (ff + 1 == end || ff[1] != 0) return Status::CodecFailure;
+    ++stuffed;
   }
-  bytes.resize(placed);
-  return Restuff(bytes, placed);
+  return lastAt - strip.middleBegin - stuffed + 2 == placed ? Status::Ok : Status::CodecFailure;
 }
 
 // Room for a strip's coded bytes, with a stuffed byte for about every 128.
@@ -361,7 +269,7 @@ void CodeStrip(void* context, int index) {
   ScratchArena* arena = strip.arenas->Claim();
   strip.status = CodeWithLibjpeg(strip, arena);
   strip.arenas->Release(arena);
-  if (strip.status == Status::Ok) strip.status = PlaceBits(strip);
+  if (strip.status == Status::Ok) strip.status = LocateBytes(strip);
   strip.coding->StripDone(static_cast<std::size_t>(index));
 }
 
@@ -461,20 +369,17 @@ void StripCoding::WriteStrip(const CodedStrip& strip) {
   // The scan's last byte so far (open_) is not written while bits of the
   // next strip may still fall into it.
   const std::size_t placed = PlacedBytes(strip);
-  if (placed == 0) return;
-  const std::uint8_t* bytes = strip.bytes.data();
   if (strip.firstBit % 8 != 0 && isOpen_) {
-    open_ = static_cast<std::uint8_t>(open_ | bytes[0]);
+    open_ = static_cast<std::uint8_t>(open_ | strip.firstByte);
   } else {
     if (isOpen_) PutStuffedByte(open_);
-    open_ = bytes[0];
+    open_ = strip.firstByte;
     isOpen_ = true;
   }
   if (placed == 1) return;
   PutStuffedByte(open_);  // the strip goes on past it: it is whole
-  const std::size_t size = strip.bytes.size();
-  Put(bytes + 1, size - 2);
-  open_ = bytes[size - 1];
+  Put(strip.bytes.data() + strip.middleBegin, strip.middleEnd - strip.middleBegin);
+  open_ = strip.lastByte;
 }
 
 }  // namespace nv
