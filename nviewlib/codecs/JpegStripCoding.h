@@ -4,9 +4,12 @@
 // libjpeg's own Huffman coder. A strip's length in bits follows from its
 // symbol counts and the picture's tables, so before any strip is coded each
 // knows where in the stream it begins (at which bit of which byte) and the
-// DC values its prediction runs on from. Each strip's bits, moved to their
-// place, are joined into the stream one coder over the whole picture makes:
-// a 0 byte stuffed after every 0xFF, the last byte filled with 1 bits.
+// DC values its prediction runs on from; its coder starts there (the bit
+// buffer and the predictions of libjpeg-turbo's coder, set after its start,
+// LibjpegInternals.h), so that its bytes are the stream's own but for the
+// one it shares with each neighbour. Joined, they are the stream one coder
+// over the whole picture makes: a 0 byte stuffed after every 0xFF, the last
+// byte filled with 1 bits.
 
 #include <atomic>
 #include <cstdint>
