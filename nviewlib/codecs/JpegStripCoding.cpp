@@ -63,23 +63,23 @@ struct GrowingDestination {
 
 void StartAtTheBeginning(j_compress_ptr cinfo) {
   auto* dest = reinterpret_cast<GrowingDestination*>(cinfo->dest);
-  dest->pub.next_output_byte = dest->bytes->data();
-  dest->pub.free_in_buffer = dest->bytes->size();
+  dest->pub.next_output_byte = dest->bytes->Data();
+  dest->pub.free_in_buffer = dest->bytes->Size();
 }
 
 boolean Grow(j_compress_ptr cinfo) {
   auto* dest = reinterpret_cast<GrowingDestination*>(cinfo->dest);
-  const std::size_t used = dest->bytes->size();
+  const std::size_t used = dest->bytes->Size();
   bool grown = true;
   try {
-    dest->bytes->resize(used * 2 + 4096);
+    dest->bytes->Resize(used * 2 + 4096);
   } catch (const std::bad_alloc&) {
     grown = false;
   }
   // Jumps only after the handler has ended.
   if (!grown) libjpeg::Fail(reinterpret_cast<j_common_ptr>(cinfo), Status::OutOfMemory);
-  dest->pub.next_output_byte = dest->bytes->data() + used;
-  dest->pub.free_in_buffer = dest->bytes->size() - used;
+  dest->pub.next_output_byte = dest->bytes->Data() + used;
+  dest->pub.free_in_buffer = dest->bytes->Size() - used;
   return TRUE;
 }
 
@@ -192,7 +192,7 @@ Status CodeWithLibjpeg(CodedStrip& strip, ScratchArena* arena) {
       }
     }
     coder.entropy->finish_pass(&coder);
-    strip.bytes.resize(strip.bytes.size() - coder.dest->free_in_buffer);
+    strip.bytes.Resize(strip.bytes.Size() - coder.dest->free_in_buffer);
     return Status::Ok;
   };
   const Status status = libjpeg::Guarded(errors, code);
@@ -224,8 +224,8 @@ const std::uint8_t* FindFF(const std::uint8_t* from, const std::uint8_t* end) {
 // that is not the strip's (the zero bits before it, the 1 bits after it, a
 // stuffed 0), and checks that they are as many as the strip's bits fill.
 Status LocateBytes(CodedStrip& strip) {
-  const std::uint8_t* const bytes = strip.bytes.data();
-  const std::size_t size = strip.bytes.size();
+  const std::uint8_t* const bytes = strip.bytes.Data();
+  const std::size_t size = strip.bytes.Size();
   const std::size_t placed = PlacedBytes(strip);
   if (size == 0 || placed == 0) return Status::CodecFailure;
   const int endBits = static_cast<int>((strip.firstBit % 8 + strip.bits) % 8);
@@ -261,7 +261,7 @@ std::size_t CodedRoom(const CodedStrip& strip) {
 void CodeStrip(void* context, int index) {
   CodedStrip& strip = static_cast<CodedStrip*>(context)[index];
   try {
-    strip.bytes.resize(CodedRoom(strip));
+    strip.bytes.Resize(CodedRoom(strip));
   } catch (const std::bad_alloc&) {
     strip.status = Status::OutOfMemory;
     return;
@@ -378,7 +378,7 @@ void StripCoding::WriteStrip(const CodedStrip& strip) {
   }
   if (placed == 1) return;
   PutStuffedByte(open_);  // the strip goes on past it: it is whole
-  Put(strip.bytes.data() + strip.middleBegin, strip.middleEnd - strip.middleBegin);
+  Put(strip.bytes.Data() + strip.middleBegin, strip.middleEnd - strip.middleBegin);
   open_ = strip.lastByte;
 }
 

@@ -18,11 +18,11 @@ class StripBytes {
     capacity_ = capacity;
     size_ = 0;
   }
-  std::uint8_t* data() { return data_; }
-  const std::uint8_t* data() const { return data_; }
-  std::size_t size() const { return size_; }
+  std::uint8_t* Data() { return data_; }
+  const std::uint8_t* Data() const { return data_; }
+  std::size_t Size() const { return size_; }
   // Throws std::bad_alloc as a vector does.
-  void resize(std::size_t size) {
+  void Resize(std::size_t size) {
     if (size > capacity_) {
       std::vector<std::uint8_t> grown(size);
       if (size_ > 0) std::memcpy(grown.data(), data_, size_);

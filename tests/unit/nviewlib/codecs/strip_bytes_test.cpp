@@ -15,27 +15,27 @@ TEST(StripBytes, StayInTheirSliceUntilTheyOutgrowItAndKeepTheirBytes) {
   block.fill(0xEE);
   nv::StripBytes bytes;
   bytes.Lend(block.data(), 8);
-  bytes.resize(8);
-  ASSERT_EQ(bytes.data(), block.data());
-  for (std::uint8_t i = 0; i < 8; ++i) bytes.data()[i] = i;
-  bytes.resize(5);  // shrinks in place
-  EXPECT_EQ(bytes.data(), block.data());
-  bytes.resize(20);
-  ASSERT_NE(bytes.data(), block.data());
-  EXPECT_EQ(bytes.size(), 20u);
-  for (std::uint8_t i = 0; i < 5; ++i) EXPECT_EQ(bytes.data()[i], i);
+  bytes.Resize(8);
+  ASSERT_EQ(bytes.Data(), block.data());
+  for (std::uint8_t i = 0; i < 8; ++i) bytes.Data()[i] = i;
+  bytes.Resize(5);  // shrinks in place
+  EXPECT_EQ(bytes.Data(), block.data());
+  bytes.Resize(20);
+  ASSERT_NE(bytes.Data(), block.data());
+  EXPECT_EQ(bytes.Size(), 20u);
+  for (std::uint8_t i = 0; i < 5; ++i) EXPECT_EQ(bytes.Data()[i], i);
   for (std::size_t i = 8; i < block.size(); ++i) EXPECT_EQ(block[i], 0xEE) << "the next strip's slice";
 }
 
 TEST(StripBytes, WithoutASliceTheyHaveMemoryOfTheirOwn) {
   nv::StripBytes bytes;
   bytes.Lend(nullptr, 0);
-  bytes.resize(0);
-  bytes.resize(100);
-  ASSERT_NE(bytes.data(), nullptr);
-  bytes.data()[99] = 7;
-  bytes.resize(200);
-  EXPECT_EQ(bytes.data()[99], 7);
+  bytes.Resize(0);
+  bytes.Resize(100);
+  ASSERT_NE(bytes.Data(), nullptr);
+  bytes.Data()[99] = 7;
+  bytes.Resize(200);
+  EXPECT_EQ(bytes.Data()[99], 7);
 }
 
 }  // namespace
