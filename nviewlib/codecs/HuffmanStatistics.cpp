@@ -26,28 +26,40 @@ int MagnitudeBits(int value) {
   return magnitude == 0 ? 0 : 32 - __builtin_clz(magnitude);
 }
 
-}  // namespace
-
-void CountBlockSymbolsPlain(const JCOEF* block, int& lastDc, long* dc, long* ac) {
+void CountDc(const JCOEF* block, int& lastDc, long* dc) {
   const int value = block[0];
   ++dc[MagnitudeBits(value - lastDc)];
   lastDc = value;
+}
 
-  // The nonzero AC coefficients in zigzag order, in two 32-bit halves, as
-  // the 32-bit library shifts those in one step.
-  const std::uint64_t nonzero = ZigzagNonzeroMask(block) & ~std::uint64_t{1};
+// The AC symbols of a block: `nonzero` its nonzero coefficients in zigzag
+// order (the DC's bit is left out), `sizeOf(k)` the size of the k-th. Each
+// run of zeros with the size of the value ending it, a sixteen-zero run for
+// every full sixteen, and an end of block unless the last coefficient ends
+// the block; the mask walked in two 32-bit halves, as the 32-bit library
+// shifts those in one step.
+template <typename SizeOf>
+inline void CountAcRuns(std::uint64_t nonzero, long* ac, SizeOf sizeOf) {
+  nonzero &= ~std::uint64_t{1};
   auto low = static_cast<std::uint32_t>(nonzero);
   auto high = static_cast<std::uint32_t>(nonzero >> 32);
   int previous = 0;
   const auto countRunTo = [&](int k) {
     int run = k - previous - 1;
     for (; run > 15; run -= 16) ++ac[0xF0];
-    ++ac[(run << 4) + MagnitudeBits(block[kZigzagToNatural[k]])];
+    ++ac[(run << 4) + sizeOf(k)];
     previous = k;
   };
   for (; low != 0; low &= low - 1) countRunTo(__builtin_ctz(low));
   for (; high != 0; high &= high - 1) countRunTo(32 + __builtin_ctz(high));
   if (previous < 63) ++ac[0];  // end of block
+}
+
+}  // namespace
+
+void CountBlockSymbolsPlain(const JCOEF* block, int& lastDc, long* dc, long* ac) {
+  CountDc(block, lastDc, dc);
+  CountAcRuns(ZigzagNonzeroMask(block), ac, [block](int k) { return MagnitudeBits(block[kZigzagToNatural[k]]); });
 }
 
 #if NV_CPU_X86
@@ -90,10 +102,7 @@ __attribute__((target("ssse3"))) __m128i MagnitudeSizes(__m128i first, __m128i s
 // and put in zigzag order with the nonzero mask: the loop over the nonzero
 // ones only looks its size up.
 __attribute__((target("ssse3"))) void CountBlockSymbolsSsse3(const JCOEF* block, int& lastDc, long* dc, long* ac) {
-  const int value = block[0];
-  ++dc[MagnitudeBits(value - lastDc)];
-  lastDc = value;
-
+  CountDc(block, lastDc, dc);
   const auto* rows = reinterpret_cast<const __m128i*>(block);
   __m128i natural[4];
   for (std::ptrdiff_t i = 0; i < 4; ++i)
@@ -106,19 +115,7 @@ __attribute__((target("ssse3"))) void CountBlockSymbolsSsse3(const JCOEF* block,
     const auto zero = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(zigzag, _mm_setzero_si128())));
     zeros |= std::uint64_t{zero} << (16 * out);
   }
-  const std::uint64_t nonzero = ~zeros & ~std::uint64_t{1};
-  auto low = static_cast<std::uint32_t>(nonzero);
-  auto high = static_cast<std::uint32_t>(nonzero >> 32);
-  int previous = 0;
-  const auto countRunTo = [&](int k) {
-    int run = k - previous - 1;
-    for (; run > 15; run -= 16) ++ac[0xF0];
-    ++ac[(run << 4) + sizes[k]];
-    previous = k;
-  };
-  for (; low != 0; low &= low - 1) countRunTo(__builtin_ctz(low));
-  for (; high != 0; high &= high - 1) countRunTo(32 + __builtin_ctz(high));
-  if (previous < 63) ++ac[0];  // end of block
+  CountAcRuns(~zeros, ac, [&sizes](int k) { return static_cast<int>(sizes[k]); });
 }
 #else
 void CountBlockSymbolsSsse3(const JCOEF* block, int& lastDc, long* dc, long* ac) {
