@@ -14,7 +14,7 @@ namespace nv {
 namespace {
 
 // More threads than this buy nothing for one picture's strips.
-constexpr int kMaxThreads = 8;
+constexpr int kMaxThreads = 16;
 
 // Takes tasks until none is left, as the other threads do.
 void TakeTasks(std::atomic<int>& next, int count, TaskRunner::Task task, void* context) {
