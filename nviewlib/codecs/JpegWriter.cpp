@@ -37,30 +37,49 @@ void InitDestination(j_compress_ptr cinfo) {
   dest->pub.free_in_buffer = kBufferSize;
 }
 
-// Hands bytes to the sink. It runs inside libjpeg, which an exception must not
-// cross: one thrown by the sink ends the encoding as a failed write would.
-void Deliver(j_compress_ptr cinfo, const std::uint8_t* bytes, std::size_t size) {
-  auto* dest = reinterpret_cast<Destination*>(cinfo->dest);
+// Hands bytes to the sink; false, with the cause in `failure` (IoError, or
+// OutOfMemory for std::bad_alloc), when it did not take them. It runs inside
+// libjpeg, which an exception must not cross, and never jumps itself: the
+// strips' threads write the scan through it while others still code.
+bool DeliverQuietly(Destination& dest, const std::uint8_t* bytes, std::size_t size, Status& failure) {
   bool taken = false;
-  bool outOfMemory = false;
   try {
-    taken = (*dest->sink)(bytes, size);
+    taken = (*dest.sink)(bytes, size);
   } catch (const std::bad_alloc&) {
-    outOfMemory = true;
+    failure = Status::OutOfMemory;
+    return false;
   } catch (...) {
     taken = false;
   }
-  // Jumps only after the handler has ended.
-  if (outOfMemory) libjpeg::Fail(reinterpret_cast<j_common_ptr>(cinfo), Status::OutOfMemory);
-  if (!taken) ERREXIT(cinfo, JERR_FILE_WRITE);
+  if (!taken) failure = Status::IoError;
+  return taken;
+}
+
+// Ends the encoding with a failed write's cause, as libjpeg ends it for a
+// write of its own that failed. Called only once the handler has ended.
+void RaiseWriteFailure(j_compress_ptr cinfo, Status failure) {
+  if (failure == Status::OutOfMemory) libjpeg::Fail(reinterpret_cast<j_common_ptr>(cinfo), Status::OutOfMemory);
+  ERREXIT(cinfo, JERR_FILE_WRITE);
+}
+
+void Deliver(j_compress_ptr cinfo, const std::uint8_t* bytes, std::size_t size) {
+  Status failure = Status::Ok;
+  if (!DeliverQuietly(*reinterpret_cast<Destination*>(cinfo->dest), bytes, size, failure))
+    RaiseWriteFailure(cinfo, failure);
+}
+
+// The whole buffer to the sink (libjpeg asks for it all to be taken,
+// whatever free_in_buffer says), and the buffer empty again.
+bool EmptyBufferQuietly(Destination& dest, Status& failure) {
+  if (!DeliverQuietly(dest, dest.buffer, kBufferSize, failure)) return false;
+  dest.pub.next_output_byte = dest.buffer;
+  dest.pub.free_in_buffer = kBufferSize;
+  return true;
 }
 
 boolean EmptyOutputBuffer(j_compress_ptr cinfo) {
-  auto* dest = reinterpret_cast<Destination*>(cinfo->dest);
-  // libjpeg asks for the whole buffer to be taken, whatever free_in_buffer says.
-  Deliver(cinfo, dest->buffer, kBufferSize);
-  dest->pub.next_output_byte = dest->buffer;
-  dest->pub.free_in_buffer = kBufferSize;
+  Status failure = Status::Ok;
+  if (!EmptyBufferQuietly(*reinterpret_cast<Destination*>(cinfo->dest), failure)) RaiseWriteFailure(cinfo, failure);
   return TRUE;
 }
 
@@ -105,33 +124,12 @@ ArrayLayout LayoutOf(j_compress_ptr cinfo, int ci, int maxH, int maxV) {
   return layout;
 }
 
-// Hands bytes to the sink without jumping out: for the scan's bytes, which
-// the strips' threads write while others still code. A failure is kept in
-// `failure` for the thread that started them.
-bool DeliverQuietly(Destination& dest, const std::uint8_t* bytes, std::size_t size, Status& failure) {
-  bool taken = false;
-  try {
-    taken = (*dest.sink)(bytes, size);
-  } catch (const std::bad_alloc&) {
-    failure = Status::OutOfMemory;
-    return false;
-  } catch (...) {
-    taken = false;
-  }
-  if (!taken) failure = Status::IoError;
-  return taken;
-}
-
 // Bytes into the destination's buffer after libjpeg's own (the headers),
 // the buffer handed to the sink whenever it is full, as EmptyOutputBuffer
 // does, but without jumping.
 bool PutQuietly(Destination& dest, const std::uint8_t* data, std::size_t size, Status& failure) {
   while (size > 0) {
-    if (dest.pub.free_in_buffer == 0) {
-      if (!DeliverQuietly(dest, dest.buffer, kBufferSize, failure)) return false;
-      dest.pub.next_output_byte = dest.buffer;
-      dest.pub.free_in_buffer = kBufferSize;
-    }
+    if (dest.pub.free_in_buffer == 0 && !EmptyBufferQuietly(dest, failure)) return false;
     const std::size_t n = size < dest.pub.free_in_buffer ? size : dest.pub.free_in_buffer;
     std::memcpy(dest.pub.next_output_byte, data, n);
     dest.pub.next_output_byte += n;
@@ -166,8 +164,8 @@ void CodeAndWriteScan(j_compress_ptr cinfo) {
   };
   const Status coded = scan.coding->CodeAndWrite(*scan.runner, sink);
   if (coded == Status::Ok) return;
-  if (failure == Status::IoError) ERREXIT(cinfo, JERR_FILE_WRITE);  // as a failed write of libjpeg's own
-  libjpeg::Fail(reinterpret_cast<j_common_ptr>(cinfo), failure != Status::Ok ? failure : coded);
+  if (failure != Status::Ok) RaiseWriteFailure(cinfo, failure);
+  libjpeg::Fail(reinterpret_cast<j_common_ptr>(cinfo), coded);
 }
 
 void StartCodedScan(j_compress_ptr cinfo, boolean gatherStatistics) {
