@@ -1,12 +1,9 @@
 #include "JpegStripCoding.h"
 
-#include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <optional>
 
 #include "LargeBlocks.h"
 #include "LibjpegBoundary.h"
@@ -32,12 +29,11 @@ struct alignas(64) CodedStrip {
   std::uint64_t bits = 0;
   // The DC value of each component the strip's prediction starts from.
   int startDc[MAX_COMPONENTS] = {};
-  // First libjpeg's coded bytes; then the strip's bits alone, moved to
-  // their place in the scan (PlacedBytes of them): the first (the scan's
-  // byte firstBit / 8, which it shares with the strip before when it begins
-  // inside a byte, the other strip's bits 0 there), the bytes between,
-  // stuffed as the file holds them, and the last (which it shares with the
-  // next strip when it ends inside a byte).
+  // libjpeg's coded bytes, from the scan's byte firstBit / 8 on: the first
+  // (which it shares with the strip before when it begins inside a byte,
+  // that strip's bits 0 there), the bytes between, stuffed as the file holds
+  // them, and the last (which it shares with the next strip when it ends
+  // inside a byte, filled with 1 bits there); PlacedBytes of them unstuffed.
   StripBytes bytes;
   // Found in them (LocateBytes): the strip's first and last byte of the
   // scan, and where the stuffed bytes between them begin and end.

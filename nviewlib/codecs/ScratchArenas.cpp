@@ -10,19 +10,20 @@ namespace {
 
 constexpr std::size_t kAlignment = 16;
 
+std::size_t Aligned(std::size_t bytes) { return (bytes + kAlignment - 1) / kAlignment * kAlignment; }
+
 }  // namespace
 
 void* ScratchArena::Take(std::size_t size) {
-  const std::size_t start = (used_ + kAlignment - 1) / kAlignment * kAlignment;
+  const std::size_t start = Aligned(used_);
   if (start > size_ || size > size_ - start) return nullptr;
   used_ = start + size;
   return base_ + start;
 }
 
 bool ScratchArena::Holds(const void* block) const {
-  const auto* byte = static_cast<const std::uint8_t*>(block);
   // Compared as integers: the pointer may belong to another allocation.
-  const auto at = reinterpret_cast<std::uintptr_t>(byte);
+  const auto at = reinterpret_cast<std::uintptr_t>(block);
   const auto base = reinterpret_cast<std::uintptr_t>(base_);
   return base_ != nullptr && at >= base && at < base + size_;
 }
@@ -30,7 +31,7 @@ bool ScratchArena::Holds(const void* block) const {
 ScratchArenas::ScratchArenas(LargeBlockPool* pool, int count, std::size_t bytesEach) : pool_(pool) {
   if (count <= 0 || bytesEach == 0 || bytesEach > (static_cast<std::size_t>(-1) / static_cast<std::size_t>(count)))
     return;
-  const std::size_t each = (bytesEach + kAlignment - 1) / kAlignment * kAlignment;
+  const std::size_t each = Aligned(bytesEach);
   arenas_.reset(new (std::nothrow) ScratchArena[static_cast<std::size_t>(count)]);
   inUse_.reset(new (std::nothrow) std::atomic<bool>[static_cast<std::size_t>(count)]);
   if (!arenas_ || !inUse_) return;
