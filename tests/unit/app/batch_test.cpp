@@ -36,6 +36,27 @@ class BatchConversion : public FormFixture {
     const auto length = files.Length(kFolder + L"\\" + name);
     return length.value_or(-1);
   }
+  // "Convert" once more over `sources` under "All formats": the names the
+  // batch saved in the folder, in order. Then the folder lists the sources
+  // and every file now in it, as a new look at it finds them, for the next
+  // run.
+  std::vector<std::wstring> ConvertAndRelist(const std::vector<std::wstring>& sources) {
+    library.saves.clear();
+    messages.shown.clear();
+    EXPECT_FALSE(Press());
+    std::vector<std::wstring> outputs;
+    for (const auto& save : library.saves) {
+      if (save.path.starts_with(kFolder)) outputs.push_back(save.path.substr(kFolder.size() + 1));
+    }
+    std::vector<std::wstring> listed = sources;
+    for (const auto& [path, length] : files.files) {
+      if (path.starts_with(kFolder)) listed.push_back(path.substr(kFolder.size() + 1));
+    }
+    folders.folders[kFolder] = listed;
+    form->oBmp.SetValue(true);
+    form->oAll.SetValue(true);
+    return outputs;
+  }
 };
 
 TEST_F(BatchConversion, BarWidthAfterEachEntry) {
@@ -285,23 +306,7 @@ TEST_F(BatchConversion, ReRunMakesTheSameFiles) {
   MakeForm(L"?" + kFolder);
   ASSERT_FALSE(Load());
   std::vector<std::vector<std::wstring>> runs;
-  for (int run = 0; run < 3; ++run) {
-    library.saves.clear();
-    EXPECT_FALSE(Press());
-    std::vector<std::wstring> outputs;
-    for (const auto& save : library.saves) {
-      if (save.path.starts_with(kFolder)) outputs.push_back(save.path.substr(kFolder.size() + 1));
-    }
-    runs.push_back(outputs);
-    // The outputs join the list, as a new look at the folder finds them.
-    std::vector<std::wstring> listed = {L"a.bmp", L"a.gif", L"a.pcx"};
-    for (const auto& [path, length] : files.files) {
-      if (path.starts_with(kFolder)) listed.push_back(path.substr(kFolder.size() + 1));
-    }
-    folders.folders[kFolder] = listed;
-    form->oBmp.SetValue(true);
-    form->oAll.SetValue(true);
-  }
+  for (int run = 0; run < 3; ++run) runs.push_back(ConvertAndRelist({L"a.bmp", L"a.gif", L"a.pcx"}));
   const std::vector<std::wstring> once = {L"a_2.jpg", L"a_3.jpg", L"a_4.jpg"};
   EXPECT_EQ(runs[0], once);
   EXPECT_EQ(runs[1], once);
@@ -321,23 +326,7 @@ TEST_F(BatchConversion, ReRunOfSourcesOnOneNameMakesTheSameFiles) {
   StoreSetting("PromptBatchOverwrite", "1");
   MakeForm(L"?" + kFolder);
   ASSERT_FALSE(Load());
-  const auto run = [&] {
-    library.saves.clear();
-    messages.shown.clear();
-    EXPECT_FALSE(Press());
-    std::vector<std::wstring> outputs;
-    for (const auto& save : library.saves) {
-      if (save.path.starts_with(kFolder)) outputs.push_back(save.path.substr(kFolder.size() + 1));
-    }
-    std::vector<std::wstring> listed = {L"a.bmp", L"a.gif", L"a.pcx"};
-    for (const auto& [path, length] : files.files) {
-      if (path.starts_with(kFolder)) listed.push_back(path.substr(kFolder.size() + 1));
-    }
-    folders.folders[kFolder] = listed;
-    form->oBmp.SetValue(true);
-    form->oAll.SetValue(true);
-    return outputs;
-  };
+  const auto run = [&] { return ConvertAndRelist({L"a.bmp", L"a.gif", L"a.pcx"}); };
   EXPECT_EQ(run(), (std::vector<std::wstring>{L"a.jpg", L"a_2.jpg", L"a_3.jpg"}));
   const std::string first = files.contents[kFolder + L"\\a.jpg"];
   EXPECT_EQ(run(), (std::vector<std::wstring>{L"a_2.jpg", L"a_3.jpg"}));
